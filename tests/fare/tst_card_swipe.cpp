@@ -1,0 +1,111 @@
+// The card: its start values and what each swipe takes and says.
+
+#include "fare_state.h"
+#include "spelled_text.h"
+
+#include <QTest>
+
+#include <cstdint>
+#include <type_traits>
+
+using korvessa::FareState;
+
+namespace {
+
+// Expected texts are spelled with escapes so that they do not share an editor's
+// slip with the program's own literals.
+const std::u16string kBalanceOf8 = u"\u5361\u4E2D\u8FD8\u4F59" u"8" u"\u5143";  // 卡中还余8元
+const std::u16string kRefusal =                                                  // 余额不足，卡中还剩0元；请从投币口投入2元
+    u"\u4F59\u989D\u4E0D\u8DB3\uFF0C\u5361\u4E2D\u8FD8\u5269" u"0" u"\u5143\uFF1B"
+    u"\u8BF7\u4ECE\u6295\u5E01\u53E3\u6295\u5165" u"2" u"\u5143";
+
+std::u16string BalanceText(char16_t digit)
+{
+    return u"\u5361\u4E2D\u8FD8\u4F59" + std::u16string(1, digit) + u"\u5143";
+}
+
+FareState StartedState()
+{
+    FareState state;
+    korvessa::InitFareState(state);
+    return state;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::u16string)
+
+class CardSwipeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordHasTheDeclaredWidths()
+    {
+        static_assert(std::is_same_v<decltype(FareState::CardBalance), float> && sizeof(float) == 4);
+        static_assert(std::is_same_v<decltype(FareState::Fare), std::int16_t>);
+        const FareState fresh;
+        QCOMPARE(fresh.CardBalance, 0.0f);
+        QCOMPARE(fresh.Fare, std::int16_t{0});
+    }
+
+    void initGivesTenOnTheCardAndAFareOfTwo()
+    {
+        FareState state{3.0f, 7};
+        korvessa::InitFareState(state);
+        QCOMPARE(state.CardBalance, 10.0f);
+        QCOMPARE(state.Fare, std::int16_t{2});
+    }
+
+    void successiveSwipesFromTheStart_data()
+    {
+        QTest::addColumn<int>("swipe");
+        QTest::addColumn<float>("balanceAfter");
+        QTest::addColumn<std::u16string>("text");
+        QTest::newRow("first swipe takes 2 of 10") << 1 << 8.0f << kBalanceOf8;
+        QTest::newRow("second swipe") << 2 << 6.0f << BalanceText(u'6');
+        QTest::newRow("third swipe") << 3 << 4.0f << BalanceText(u'4');
+        QTest::newRow("fourth swipe") << 4 << 2.0f << BalanceText(u'2');
+        QTest::newRow("exactly 2 left still pays") << 5 << 0.0f << BalanceText(u'0');
+        QTest::newRow("empty card refuses") << 6 << 0.0f << kRefusal;
+        QTest::newRow("empty card keeps refusing") << 7 << 0.0f << kRefusal;
+        QTest::newRow("never goes negative") << 50 << 0.0f << kRefusal;
+    }
+
+    void successiveSwipesFromTheStart()
+    {
+        QFETCH(int, swipe);
+        QFETCH(float, balanceAfter);
+        QFETCH(std::u16string, text);
+
+        FareState state = StartedState();
+        std::u16string shown;
+        for (int i = 0; i < swipe; ++i)
+            shown = korvessa::SwipeCard(state);
+
+        QCOMPARE(Spelled(shown), Spelled(text));
+        QCOMPARE(state.CardBalance, balanceAfter);
+        QCOMPARE(state.Fare, std::int16_t{2});
+    }
+
+    void refusalLeavesTheBalanceAsItWas()
+    {
+        // A balance below the price is refused as it stands, and shown as it is.
+        FareState state{1.0f, 2};
+        const std::u16string shown = korvessa::SwipeCard(state);
+        QCOMPARE(state.CardBalance, 1.0f);
+        QCOMPARE(Spelled(shown.substr(9, 1)), Spelled(u"1"));
+        QVERIFY2(shown.starts_with(u"\u4F59\u989D\u4E0D\u8DB3\uFF0C"), qPrintable(Spelled(shown)));
+    }
+
+    void swipeUsesItsOwnPriceNotTheFareField()
+    {
+        FareState state = StartedState();
+        state.Fare = 5;
+        const std::u16string shown = korvessa::SwipeCard(state);
+        QCOMPARE(state.CardBalance, 8.0f);
+        QCOMPARE(Spelled(shown), Spelled(kBalanceOf8));
+    }
+};
+
+QTEST_APPLESS_MAIN(CardSwipeTest)
+#include "tst_card_swipe.moc"
