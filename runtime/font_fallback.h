@@ -1,0 +1,11 @@
+#pragma once
+
+namespace korvessa {
+
+// Makes the Windows font names that the form asks for, "宋体" and
+// "楷体_GB2312", resolve to a face of the same style that this machine has
+// and that covers Simplified Chinese. A machine with the original face keeps
+// it. Needs the application object.
+void InstallFontFallbacks();
+
+}  // namespace korvessa

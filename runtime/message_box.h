@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace korvessa {
+
+// Shows the message in a modal box with one OK button, no icon and the
+// application title in its title bar. Returns when the box is closed; until
+// then no window of the program takes input.
+void ShowMessage(std::u16string_view message);
+
+}  // namespace korvessa

@@ -1,0 +1,58 @@
+#include "project.h"
+
+#include "font_fallback.h"
+#include "form.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QString>
+
+#include <cstdlib>
+
+namespace korvessa {
+namespace {
+
+QLocale LocaleFromId(int localeId)
+{
+    switch (localeId) {
+    case 2052:
+        return QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    case 1033:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    return QLocale::system();
+}
+
+int RunEventLoop(int argc, char** argv, const ProjectDescription& project)
+{
+    QApplication application(argc, argv);
+    PrepareApplication(project);
+    const std::unique_ptr<Form> form = OpenStartUpForm(project);
+    return QApplication::exec();
+}
+
+}  // namespace
+
+void PrepareApplication(const ProjectDescription& project)
+{
+    // The title goes into the application name, not the display name: Qt
+    // appends a display name to every window title on Linux.
+    QApplication::setApplicationName(QString::fromStdU16String(project.Title));
+    QLocale::setDefault(LocaleFromId(project.Locale));
+    InstallFontFallbacks();
+}
+
+std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
+{
+    std::unique_ptr<Form> form = project.StartUpObject();
+    emit form->Load();
+    form->show();
+    return form;
+}
+
+void RunProject(int argc, char** argv, const ProjectDescription& project)
+{
+    std::exit(RunEventLoop(argc, argv, project));
+}
+
+}  // namespace korvessa

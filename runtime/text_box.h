@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace korvessa {
+
+// A multi-line text box: plain text only, wrapping at its width (inside a long
+// word too), no scroll bars, no length limit. Tab moves the focus instead of
+// going into the text. Its text passes in and out as UTF-16, unchanged.
+class TextBox : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    // The box's whole text; each line break reads as a line feed.
+    [[nodiscard]] std::u16string Text() const;
+    // Replaces everything the box holds with the text.
+    void SetText(std::u16string_view text);
+
+signals:
+    // Once for every change of the text: a typed or deleted character, a paste,
+    // a cut, an undo. Not for anything that leaves the text as it was.
+    void Change();
+
+private:
+    void NoteTextChanged();
+
+    QString lastText_;
+};
+
+}  // namespace korvessa
