@@ -1,0 +1,511 @@
+// The fare box window, hosted in-process the way the program starts it: its
+// layout, look, keyboard and the three events that reach the fare rules.
+
+#include "korvessa_project.h"
+#include "form.h"
+#include "message_box_closer.h"
+#include "spelled_text.h"
+#include "text_box.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRawFont>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+
+using korvessa::TextBox;
+
+namespace {
+
+const QString kBanner = QString::fromUtf16(u"\u6B22\u8FCE\u4E58\u5750" u"216" u"\u8DEF\u516C\u4EA4\u8F66\uFF0C"
+                                           u"\u4E0A\u8F66\u8BF7\u5237\u5361\uFF08\u6BCF\u6B21\u4E58\u8F66" u"2"
+                                           u"\u5143\uFF09");  // 欢迎乘坐216路公交车，上车请刷卡（每次乘车2元）
+const QString kBalanceCaption = QString::fromUtf16(u"\u5361\u4E2D\u5269\u4F59\u989D");  // 卡中剩余额
+const QString kReaderCaption = QString::fromUtf16(u"\u5237\u5361\u611F\u5E94\u533A");   // 刷卡感应区
+const QString kCoinCaption = QString::fromUtf16(u"\u6295\u5E01\u53E3");                 // 投币口
+const QString kSong = QString::fromUtf16(u"\u5B8B\u4F53");                              // 宋体
+const QString kKai = QString::fromUtf16(u"\u6977\u4F53_GB2312");                        // 楷体_GB2312
+
+const QString kAccepted = QString::fromUtf16(u"\u6295\u5E01\u6210\u529F" u"," u"\u6B22\u8FCE\u4E58\u5750" u"216"
+                                             u"\u8DEF\u516C\u4EA4\u8F66");  // 投币成功,欢迎乘坐216路公交车
+const QString kPayTwo = QString::fromUtf16(u"\u8BF7\u6295\u5165" u"2" u"\u5143");  // 请投入2元
+const QString kRefusal = QString::fromUtf16(u"\u4F59\u989D\u4E0D\u8DB3\uFF0C\u5361\u4E2D\u8FD8\u5269" u"0"
+                                            u"\u5143\uFF1B\u8BF7\u4ECE\u6295\u5E01\u53E3\u6295\u5165" u"2"
+                                            u"\u5143");  // 余额不足，卡中还剩0元；请从投币口投入2元
+
+QString BalanceText(int yuan)
+{
+    return QString::fromUtf16(u"\u5361\u4E2D\u8FD8\u4F59") + QString::number(yuan) + QString::fromUtf16(u"\u5143");
+}
+
+QString Hex(QRgb rgb)
+{
+    return QStringLiteral("rgb(%1, %2, %3)").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
+}
+
+}  // namespace
+
+class MainWindowTest;
+using Edit = std::function<void(MainWindowTest*)>;
+Q_DECLARE_METATYPE(Edit)
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<korvessa::Form> form_;
+    std::unique_ptr<MessageBoxCloser> closer_;
+
+    template <class Control>
+    Control* Find(const char* name) const
+    {
+        auto* control = form_->findChild<Control*>(QString::fromLatin1(name));
+        if (control == nullptr)
+            qFatal("no control named %s", name);
+        return control;
+    }
+
+    QPushButton* Command1() const { return Find<QPushButton>("Command1"); }
+    TextBox* Text1() const { return Find<TextBox>("Text1"); }
+    TextBox* Text2() const { return Find<TextBox>("Text2"); }
+    QString Text1Shown() const { return QString::fromStdU16String(Text1()->Text()); }
+    QString Text2Shown() const { return QString::fromStdU16String(Text2()->Text()); }
+
+    // Keys go to the window as the window system delivers them, so they reach
+    // whichever control has the focus.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(form_->windowHandle(), key, modifiers);
+    }
+    void Type(const QString& keys)
+    {
+        for (const QChar c : keys)
+            QTest::keyClick(form_->windowHandle(), c.toLatin1());
+    }
+    void FocusCoinSlot()
+    {
+        Text2()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), Text2());
+    }
+
+private slots:
+    void initTestCase() { korvessa::PrepareApplication(korvessa::KorvessaProject()); }
+
+    void init()
+    {
+        closer_ = std::make_unique<MessageBoxCloser>();
+        form_ = korvessa::OpenStartUpForm(korvessa::KorvessaProject());
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+
+    void cleanup()
+    {
+        form_.reset();
+        closer_.reset();
+    }
+
+    void windowOpensEmptyWithTheReaderFocused()
+    {
+        QTest::qWait(50);
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Korvessa"));
+        QCOMPARE(form_->size(), QSize(378, 343));
+        QCOMPARE(Text1Shown(), QString());
+        QCOMPARE(Text2Shown(), QString());
+        QCOMPARE(QApplication::focusWidget(), Command1());
+        QVERIFY2(closer_->Seen().isEmpty(), "a message box opened at start-up");
+    }
+
+    void controlsSitWhereTheLayoutPutsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Label1, the banner") << "Label1" << QRect(16, 8, 345, 57) << kBanner;
+        QTest::newRow("Label2, balance caption") << "Label2" << QRect(0, 96, 129, 33) << kBalanceCaption;
+        QTest::newRow("Text1, the balance box") << "Text1" << QRect(128, 88, 217, 41) << QString();
+        QTest::newRow("Command1, the card reader") << "Command1" << QRect(48, 152, 297, 129) << kReaderCaption;
+        QTest::newRow("Label3, coin slot caption") << "Label3" << QRect(8, 296, 105, 33) << kCoinCaption;
+        QTest::newRow("Text2, the coin slot") << "Text2" << QRect(120, 296, 177, 27) << QString();
+    }
+
+    void controlsSitWhereTheLayoutPutsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        QFETCH(QString, caption);
+        auto* control = form_->findChild<QWidget*>(name);
+        QVERIFY2(control != nullptr, qPrintable(name));
+        QCOMPARE(control->geometry(), rect);
+
+        QString shown;
+        if (auto* label = qobject_cast<QLabel*>(control))
+            shown = label->text();
+        else if (auto* button = qobject_cast<QPushButton*>(control))
+            shown = button->text();
+        else if (auto* box = qobject_cast<TextBox*>(control))
+            shown = QString::fromStdU16String(box->Text());
+        QCOMPARE(Spelled(shown.toStdU16String()), Spelled(caption.toStdU16String()));
+
+        // Resizing and maximising move nothing.
+        form_->resize(700, 560);
+        QCOMPARE(control->geometry(), rect);
+        form_->showMaximized();
+        QCOMPARE(control->geometry(), rect);
+    }
+
+    void labelsLieBeneathTheBoxesAndTheButton()
+    {
+        // Label2 runs one pixel into Text1; the box must be the one on top.
+        const QPoint overlap = Text1()->geometry().topLeft() + QPoint(0, 12);
+        QWidget* onTop = form_->childAt(overlap);
+        QVERIFY2(onTop == Text1() || Text1()->isAncestorOf(onTop), qPrintable(onTop->objectName()));
+        const QList<QWidget*> order = form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (const char* label : {"Label1", "Label2", "Label3"})
+            for (QWidget* control : {static_cast<QWidget*>(Command1()), static_cast<QWidget*>(Text1()),
+                                     static_cast<QWidget*>(Text2())})
+                QVERIFY2(order.indexOf(Find<QLabel>(label)) < order.indexOf(control), label);
+    }
+
+    void fontsAreTheRequestedFacesOrTheirSameStyleFallbacks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<QString>("glyphs");  // every character this control ever shows
+        QTest::newRow("Label1") << "Label1" << kSong << 15.75 << kBanner;
+        QTest::newRow("Label2") << "Label2" << kSong << 15.0 << kBalanceCaption;
+        QTest::newRow("Label3") << "Label3" << kSong << 15.0 << kCoinCaption;
+        QTest::newRow("Text1") << "Text1" << kSong << 12.0 << BalanceText(8) + kRefusal + QStringLiteral("0123456789");
+        QTest::newRow("Text2") << "Text2" << kSong << 12.0 << QStringLiteral("0123456789.") + kPayTwo;
+        QTest::newRow("Command1") << "Command1" << kKai << 21.75 << kReaderCaption;
+    }
+
+    void fontsAreTheRequestedFacesOrTheirSameStyleFallbacks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, family);
+        QFETCH(qreal, points);
+        QFETCH(QString, glyphs);
+        const QFont font = form_->findChild<QWidget*>(name)->font();
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSizeF(), points);
+        QCOMPARE(font.weight(), QFont::Normal);
+        QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+
+        const QRawFont face = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+        QVERIFY2(face.isValid(), qPrintable(QFontInfo(font).family()));
+        for (const QChar c : glyphs)
+            QVERIFY2(face.supportsCharacter(c),
+                     qPrintable(QStringLiteral("%1 has no glyph for %2 (U+%3)")
+                                    .arg(face.familyName(), QString(c), QString::number(c.unicode(), 16))));
+    }
+
+    void kaiAndSongResolveToDifferentStyles()
+    {
+        // A fallback to one general face would lose the reader button's brush style.
+        const QString song = QRawFont::fromFont(Text1()->font(), QFontDatabase::SimplifiedChinese).familyName();
+        const QString kai = QRawFont::fromFont(Command1()->font(), QFontDatabase::SimplifiedChinese).familyName();
+        QVERIFY2(song != kai, qPrintable(song + QStringLiteral(" / ") + kai));
+    }
+
+    void bannerWrapsOntoTwoCentredLines()
+    {
+        const QImage image = form_->grab().toImage();
+        const QRect label = Find<QLabel>("Label1")->geometry();
+        // Rows that hold red text, gathered into bands of text lines.
+        QList<QPair<int, int>> lines;
+        int gap = 100;
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            int left = label.right() + 1;
+            int right = label.left() - 1;
+            for (int x = label.left(); x <= label.right(); ++x) {
+                const QRgb px = image.pixel(x, y);
+                if (qRed(px) > 200 && qGreen(px) < 120 && qBlue(px) < 120) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            if (left > right) {
+                ++gap;
+                continue;
+            }
+            if (gap > 0)
+                lines << QPair<int, int>{left, right};
+            else
+                lines.last() = {std::min(lines.last().first, left), std::max(lines.last().second, right)};
+            gap = 0;
+        }
+        QCOMPARE(lines.size(), 2);
+
+        for (const auto& [left, right] : lines) {
+            const double centre = (left + right) / 2.0;
+            QVERIFY2(std::abs(centre - (label.left() + label.right()) / 2.0) <= 2.0,
+                     qPrintable(QStringLiteral("line from x=%1 to x=%2 is off centre").arg(left).arg(right)));
+        }
+    }
+
+    void coloursAsRendered_data()
+    {
+        QTest::addColumn<QPoint>("where");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("window background") << QPoint(4, 80) << QColor(192, 192, 192);
+        QTest::newRow("window shows through Label2") << QPoint(2, 98) << QColor(192, 192, 192);
+        QTest::newRow("balance box background") << QPoint(340, 124) << QColor(255, 255, 128);
+        QTest::newRow("coin slot background") << QPoint(290, 318) << QColor(255, 255, 128);
+        QTest::newRow("reader face, top left") << QPoint(56, 160) << QColor(255, 128, 0);
+        QTest::newRow("reader face, bottom right") << QPoint(336, 272) << QColor(255, 128, 0);
+    }
+
+    void coloursAsRendered()
+    {
+        QFETCH(QPoint, where);
+        QFETCH(QColor, colour);
+        const QImage image = form_->grab().toImage();
+        QCOMPARE(Hex(image.pixel(where)), Hex(colour.rgb()));
+    }
+
+    void readerFaceIsFlatAcrossItsWholeFace()
+    {
+        // The style's gradient would shade the face; only the caption may differ.
+        const QImage image = form_->grab().toImage();
+        const QRect face = Command1()->geometry().adjusted(4, 4, -4, -4);
+        const QRect caption = QRect(QPoint(0, 0), QFontMetrics(Command1()->font()).size(0, kReaderCaption))
+                                  .adjusted(-4, -4, 4, 4);
+        const QRect captionArea = QRect(face.center() - caption.center(), caption.size());
+        for (int y = face.top(); y <= face.bottom(); ++y)
+            for (int x = face.left(); x <= face.right(); ++x)
+                if (!captionArea.contains(x, y) && image.pixel(x, y) != qRgb(255, 128, 0))
+                    QFAIL(qPrintable(QStringLiteral("face at (%1, %2) is %3").arg(x).arg(y).arg(Hex(image.pixel(x, y)))));
+    }
+
+    void textColoursAsRendered()
+    {
+        const auto hasRedText = [](const QImage& image, const QRect& area) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QRgb px = image.pixel(x, y);
+                    if (qRed(px) > 200 && qGreen(px) < 100 && qBlue(px) < 100)
+                        return true;
+                }
+            return false;
+        };
+        FocusCoinSlot();
+        Type(QStringLiteral("8"));
+        Command1()->click();
+        QCOMPARE(closer_->Seen().size(), 1);
+        const QImage image = form_->grab().toImage();
+        QVERIFY2(hasRedText(image, Text2()->geometry().adjusted(3, 3, -3, -3)), "coin slot text is not red");
+        QVERIFY2(!hasRedText(image, Text1()->geometry().adjusted(3, 3, -3, -3)), "balance text should be window-text coloured");
+        for (const char* label : {"Label1", "Label2", "Label3"})
+            QVERIFY2(hasRedText(image, Find<QLabel>(label)->geometry()), label);
+    }
+
+    void refusalShowsWholeOnTwoLinesOfTheBalanceBox()
+    {
+        for (int i = 0; i < 6; ++i)
+            Command1()->click();
+        QCOMPARE(Text1Shown(), kRefusal);
+        const QTextBlock block = Text1()->document()->firstBlock();
+        QCOMPARE(block.layout()->lineCount(), 2);
+        const QRectF bounds = Text1()->document()->documentLayout()->blockBoundingRect(block);
+        QVERIFY2(bounds.height() <= Text1()->viewport()->height(),
+                 qPrintable(QStringLiteral("two lines need %1 px, the box shows %2")
+                                .arg(bounds.height())
+                                .arg(Text1()->viewport()->height())));
+    }
+
+    void tabCyclesReaderBalanceCoinSlot_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab goes forward") << false;
+        QTest::newRow("Shift+Tab goes back") << true;
+    }
+
+    void tabCyclesReaderBalanceCoinSlot()
+    {
+        QFETCH(bool, backwards);
+        QList<QWidget*> cycle{Command1(), Text1(), Text2()};
+        if (backwards)
+            cycle = {Command1(), Text2(), Text1()};
+        for (int step = 1; step <= 6; ++step) {
+            if (backwards)
+                Press(Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                Press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), cycle.at(step % 3));
+        }
+        QCOMPARE(Text1Shown(), QString());
+        QCOMPARE(Text2Shown(), QString());
+        QVERIFY2(closer_->Seen().isEmpty(), "Tab went into the coin slot");
+    }
+
+    void readerKeysSwipe_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+
+    void readerKeysSwipe()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Text1Shown(), BalanceText(8));
+    }
+
+    void swipesByKeyRunTheCardDown()
+    {
+        const QStringList expected{BalanceText(8), BalanceText(6), BalanceText(4), BalanceText(2),
+                                   BalanceText(0), kRefusal,       kRefusal};
+        for (const QString& text : expected) {
+            Press(Qt::Key_Return);
+            QCOMPARE(Spelled(Text1Shown().toStdU16String()), Spelled(text.toStdU16String()));
+        }
+        QCOMPARE(QApplication::focusWidget(), Command1());
+    }
+
+    void mouseClickSwipes()
+    {
+        QTest::mouseClick(Command1(), Qt::LeftButton);
+        QCOMPARE(Text1Shown(), BalanceText(8));
+    }
+
+    void typingInTheBalanceBoxChangesNothing()
+    {
+        Text1()->setFocus(Qt::TabFocusReason);
+        Type(QStringLiteral("99"));
+        Press(Qt::Key_Return);
+        Type(QStringLiteral("x"));
+        QCOMPARE(Text1Shown(), QStringLiteral("99\nx"));
+        QVERIFY(closer_->Seen().isEmpty());
+        Command1()->click();
+        QCOMPARE(Text1Shown(), BalanceText(8));
+    }
+
+    void everyCoinSlotKeyChecksTheWholeText_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("2 is accepted") << "2" << QStringList{kAccepted};
+        QTest::newRow("20 key by key: accepted, then refused") << "20" << QStringList{kAccepted, kPayTwo};
+        QTest::newRow("2.0 key by key: accepted three times") << "2.0" << QStringList{kAccepted, kAccepted, kAccepted};
+        QTest::newRow("3 is refused") << "3" << QStringList{kPayTwo};
+        QTest::newRow("letters are refused") << "ab" << QStringList{kPayTwo, kPayTwo};
+    }
+
+    void everyCoinSlotKeyChecksTheWholeText()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, messages);
+        FocusCoinSlot();
+        Type(keys);
+        QCOMPARE(closer_->SeenTexts(), messages);
+        QCOMPARE(Text2Shown(), keys);
+        QCOMPARE(Text1Shown(), QString());
+    }
+
+    void messageBoxIsPlainWithOneOkButton()
+    {
+        FocusCoinSlot();
+        Type(QStringLiteral("2"));
+        QCOMPARE(closer_->Seen().size(), 1);
+        const MessageBoxCloser::SeenBox box = closer_->Seen().first();
+        QCOMPARE(box.title, QStringLiteral("Korvessa"));
+        QCOMPARE(Spelled(box.text.toStdU16String()), Spelled(kAccepted.toStdU16String()));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttonCount, 1);
+        QCOMPARE(box.standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void backspaceToEmptyAsksForTwo()
+    {
+        FocusCoinSlot();
+        Type(QStringLiteral("2"));
+        Press(Qt::Key_Backspace);
+        QCOMPARE(closer_->SeenTexts(), (QStringList{kAccepted, kPayTwo}));
+        QCOMPARE(Text2Shown(), QString());
+    }
+
+    void eachKindOfEditIsOneCheck_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("paste") << "" << Edit([](MainWindowTest* t) {
+            QApplication::clipboard()->setText(QStringLiteral("2.0\u5143"));
+            t->Press(Qt::Key_V, Qt::ControlModifier);
+        }) << QStringLiteral("2.0\u5143") << QStringList{kAccepted};
+        QTest::newRow("select all changes nothing") << "2" << Edit([](MainWindowTest* t) {
+            t->Press(Qt::Key_A, Qt::ControlModifier);
+        }) << "2" << QStringList{};
+        QTest::newRow("cut") << "25" << Edit([](MainWindowTest* t) {
+            t->Press(Qt::Key_Left, Qt::ShiftModifier);
+            t->Press(Qt::Key_X, Qt::ControlModifier);
+        }) << "2" << QStringList{kAccepted};
+        QTest::newRow("undo") << "2" << Edit([](MainWindowTest* t) {
+            t->Press(Qt::Key_Z, Qt::ControlModifier);
+        }) << "" << QStringList{kPayTwo};
+        QTest::newRow("input method commit") << "" << Edit([](MainWindowTest* t) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("2"));
+            QApplication::sendEvent(t->Text2(), &commit);
+        }) << "2" << QStringList{kAccepted};
+        QTest::newRow("typing over a selection with the same digit") << "2" << Edit([](MainWindowTest* t) {
+            t->Press(Qt::Key_A, Qt::ControlModifier);
+            t->Type(QStringLiteral("2"));
+        }) << "2" << QStringList{};
+        QTest::newRow("Enter adds a line break after the amount") << "2" << Edit([](MainWindowTest* t) {
+            t->Press(Qt::Key_Return);
+        }) << "2\n" << QStringList{kAccepted};
+    }
+
+    void eachKindOfEditIsOneCheck()
+    {
+        QFETCH(QString, start);
+        QFETCH(Edit, edit);
+        QFETCH(QString, after);
+        QFETCH(QStringList, messages);
+        FocusCoinSlot();
+        Type(start);
+        closer_->Forget();
+        edit(this);
+        QTest::qWait(20);
+        QCOMPARE(Text2Shown(), after);
+        QCOMPARE(closer_->SeenTexts(), messages);
+    }
+
+    void payingLeavesTheCardAlone()
+    {
+        for (int i = 0; i < 5; ++i)
+            Command1()->click();
+        QCOMPARE(Text1Shown(), BalanceText(0));
+        FocusCoinSlot();
+        Type(QStringLiteral("2"));
+        QCOMPARE(closer_->SeenTexts(), QStringList{kAccepted});
+        QCOMPARE(Text1Shown(), BalanceText(0));
+        Command1()->click();
+        QCOMPARE(Text1Shown(), kRefusal);
+        QCOMPARE(Text2Shown(), QStringLiteral("2"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
