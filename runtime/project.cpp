@@ -2,6 +2,7 @@
 
 #include "font_fallback.h"
 #include "form.h"
+#include "toolkit_translations.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -38,7 +39,9 @@ void PrepareApplication(const ProjectDescription& project)
     // The title goes into the application name, not the display name: Qt
     // appends a display name to every window title on Linux.
     QApplication::setApplicationName(QString::fromStdU16String(project.Title));
-    QLocale::setDefault(LocaleFromId(project.Locale));
+    const QLocale locale = LocaleFromId(project.Locale);
+    QLocale::setDefault(locale);
+    InstallToolkitTranslations(locale);
     InstallFontFallbacks();
 }
 
