@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack from a built tree, checks what it
+# declares and holds, unpacks it into a scratch root (the machine's own
+# packages stay as they are), validates the desktop entry and the AppStream
+# metadata there, and starts the unpacked program in its own X session.
+#
+#   tst_package.sh BUILD_DIR
+set -euo pipefail
+
+build=$1
+here=$(dirname "$0")
+# shellcheck source=../e2e/lib/x_session.sh
+source "$here/../e2e/lib/x_session.sh"
+work=$(mktemp -d)
+failures=0
+app_id=org.korvessa.Korvessa
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+cleanup() {
+    [[ -n "${program:-}" ]] && kill "$program" 2>/dev/null
+    stop_x_session
+    rm -rf "$work"
+}
+
+trap cleanup EXIT
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || {
+    cat "$work/cpack.log" >&2
+    echo "FAIL: cpack could not build the package" >&2
+    exit 1
+}
+debs=("$work"/out/*.deb)
+[[ ${#debs[@]} == 1 && -f "${debs[0]}" ]] || { echo "FAIL: cpack made no single .deb: ${debs[*]}" >&2; exit 1; }
+deb=${debs[0]}
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+# What it declares: the Qt 6 libraries it links, the GB2312 faces and Qt's
+# translations; and every one of them a real package (this machine runs the
+# program, so it has them all).
+[[ "$(dpkg-deb --field "$deb" Package)" == korvessa ]] || fail "package name is '$(dpkg-deb --field "$deb" Package)'"
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-arphic-gbsn00lp fonts-arphic-gkai00mp qt6-translations-l10n; do
+    grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends does not name $needed"
+done
+while read -r dependency; do
+    name=${dependency%% *}
+    [[ "$(dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null)" == installed ]] ||
+        fail "dependency '$dependency' is not an installed package here"
+done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//')
+
+# What it holds.
+dpkg-deb -x "$deb" "$work/root"
+for file in usr/bin/korvessa \
+    "usr/share/applications/$app_id.desktop" \
+    "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
+    "usr/share/metainfo/$app_id.metainfo.xml"; do
+    [[ -f "$work/root/$file" ]] || fail "the package does not install /$file"
+done
+[[ -x "$work/root/usr/bin/korvessa" ]] || fail "/usr/bin/korvessa is not executable"
+
+entry=$work/root/usr/share/applications/$app_id.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects the desktop entry"
+for key in 'Name' 'Name\[zh_CN\]' 'Comment' 'Comment\[zh_CN\]'; do
+    grep -Eq "^$key=.+" "$entry" || fail "the desktop entry has no $key"
+done
+grep -qx "Exec=korvessa" "$entry" || fail "the desktop entry does not start korvessa"
+grep -qx "Icon=$app_id" "$entry" || fail "the desktop entry's icon is not $app_id"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "appstreamcli rejects the AppStream metadata"
+
+# The icon draws: rendered small, it is neither empty nor one flat colour.
+if rsvg-convert -w 48 -h 48 "$work/root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" -o "$work/icon.png"; then
+    colours=$(convert "$work/icon.png" -format '%k' info:)
+    opaque=$(convert "$work/icon.png" -alpha extract -format '%[fx:mean]' info:)
+    ((colours > 16)) || fail "the icon rendered at 48 px has only $colours colours"
+    awk -v o="$opaque" 'BEGIN { exit !(o > 0.3) }' || fail "the icon rendered at 48 px is mostly transparent ($opaque)"
+else
+    fail "rsvg-convert cannot render the icon"
+fi
+
+# The unpacked program runs: its window opens, a swipe reaches the balance
+# box, and Alt+F4 ends it with status 0.
+start_x_session
+trap cleanup EXIT  # start_x_session set its own
+"$work/root/usr/bin/korvessa" &
+program=$!
+if window=$(wait_for_window Korvessa); then
+    [[ "$(readlink "/proc/$program/exe")" == "$work/root/usr/bin/korvessa" ]] ||
+        fail "the window belongs to $(readlink "/proc/$program/exe"), not the unpacked program"
+    import -window "$window" "$work/before.png"
+    xdotool key --window "$window" Return
+    sleep 0.5
+    import -window "$window" "$work/after.png"
+    # Text1's inside, at 96 dpi: empty yellow before the swipe, text after.
+    changed=$(compare -metric AE -crop 213x37+130+90 "$work/before.png" "$work/after.png" null: 2>&1 || true)
+    ((changed > 20)) || fail "Enter on the unpacked program's window changed only $changed pixels of the balance box"
+    xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || xdotool key alt+F4
+    status=0
+    for _ in $(seq 100); do
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$program" 2>/dev/null; then
+        fail "the unpacked program did not end on Alt+F4"
+    else
+        wait "$program" || status=$?
+        program=
+        ((status == 0)) || fail "the unpacked program ended with status $status"
+    fi
+else
+    fail "the unpacked program showed no window"
+fi
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "the package builds, validates, unpacks and runs"
