@@ -10,7 +10,9 @@
 start_x_session() {
     local display_file
     display_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    # -noreset: without it the server resets whenever its last client leaves,
+    # such as the xprop below, and a window manager connecting just then dies.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
     X_SESSION_XVFB=$!
     trap stop_x_session EXIT
     for _ in $(seq 100); do
@@ -31,8 +33,10 @@ start_x_session() {
 }
 
 stop_x_session() {
-    [[ -n "${X_SESSION_WM:-}" ]] && kill "$X_SESSION_WM" 2>/dev/null
-    [[ -n "${X_SESSION_XVFB:-}" ]] && kill "$X_SESSION_XVFB" 2>/dev/null
+    # `|| true`: under set -e a failed kill (the window manager already gone)
+    # would end this trap before the X server is stopped.
+    [[ -n "${X_SESSION_WM:-}" ]] && kill "$X_SESSION_WM" 2>/dev/null || true
+    [[ -n "${X_SESSION_XVFB:-}" ]] && kill "$X_SESSION_XVFB" 2>/dev/null || true
     wait 2>/dev/null
     return 0
 }
