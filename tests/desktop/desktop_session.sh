@@ -18,7 +18,7 @@ runtime_dir=$(mktemp -d)
 export XDG_RUNTIME_DIR=$runtime_dir
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
-start_x_session
+start_x_session || { rm -rf "$runtime_dir"; exit 1; }
 trap 'stop_x_session; rm -rf "$runtime_dir"' EXIT
 
 dbus-run-session -- "$@"
