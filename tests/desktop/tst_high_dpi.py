@@ -25,14 +25,25 @@ FILLED_CONTROLS = {
     "Text1": ((128, 88, 217, 41), YELLOW),
     "Text2": ((120, 296, 177, 27), YELLOW),
 }
-# Texts and where to look for them: the labels' red captions on the grey,
-# the button's black caption inside its border. `channel` is the colour
-# channel that runs from the background's value (`paper`) to the ink's.
+
+
+# Texts and where to look for them, with how much ink a pixel holds, from 0
+# (the background) to 1 (solid). A mix of the labels' red (255, 0, 0) with
+# the grey has R - G = 255 times the share of red, and greys such as a text
+# box's border have none; the button's black caption darkens its orange.
+def red_on_grey(rgb):
+    return (rgb[0] - rgb[1]) / 255
+
+
+def black_on_orange(rgb):
+    return 1 - rgb[0] / 255
+
+
 TEXTS = {
-    "Label1": dict(area=(16, 8, 345, 57), channel=1, paper=192, ink=0),
-    "Label2": dict(area=(0, 96, 129, 33), channel=1, paper=192, ink=0),
-    "Label3": dict(area=(8, 296, 105, 33), channel=1, paper=192, ink=0),
-    "Command1": dict(area=(54, 158, 285, 117), channel=0, paper=255, ink=0),
+    "Label1": ((16, 8, 345, 57), red_on_grey),
+    "Label2": ((0, 96, 129, 33), red_on_grey),
+    "Label3": ((8, 296, 105, 33), red_on_grey),
+    "Command1": ((54, 158, 285, 117), black_on_orange),  # inside the border and focus frame
 }
 
 
@@ -76,32 +87,31 @@ def control_rectangle(image, rect_at_96_dpi, colour, factor):
     return left, top, right - left + 1, bottom - top + 1
 
 
-def ink_levels(image, area, channel, paper, ink):
-    """How much ink each pixel of `area` holds, from 0 (paper) to 1 (solid)."""
+def ink_levels(image, area, ink):
+    """How much ink each pixel of `area` holds, from 0 to 1."""
     x0, y0, w, h = area
     for y in range(y0, y0 + h):
         for x in range(x0, x0 + w):
-            level = (paper - image.pixel(x, y)[channel]) / (paper - ink)
-            yield x, y, min(1.0, max(0.0, level))
+            yield x, y, min(1.0, max(0.0, ink(image.pixel(x, y))))
 
 
-def text_box(image, area, **colours):
+def text_box(image, area, ink):
     """Bounding box of the inked pixels in `area`."""
-    inked = [(x, y) for x, y, level in ink_levels(image, area, **colours) if level > 0.15]
+    inked = [(x, y) for x, y, level in ink_levels(image, area, ink) if level > 0.15]
     if not inked:
         raise AssertionError(f"no text found in {area}")
     xs, ys = [x for x, _ in inked], [y for _, y in inked]
     return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
 
 
-def edge_share(image, area, **colours):
+def edge_share(image, area, ink):
     """The share of inked pixels that are only partly inked: the smoothed
     edges of the strokes. Text drawn at twice the size has strokes twice as
     wide whose edges stay about one pixel wide, so this share falls towards
     half; a stretched picture keeps the small text's share, or raises it
     when the stretching smooths."""
     solid = partial = 0
-    for _, _, level in ink_levels(image, area, **colours):
+    for _, _, level in ink_levels(image, area, ink):
         if level >= 0.85:
             solid += 1
         elif level > 0.15:
@@ -120,9 +130,8 @@ def stretched(image, filter_name):
 def drawn_anew(small, large, text):
     """Whether the text in `large` has clearly thinner edges, for its size,
     than in `small`: by at least a fifth, where drawing halves them."""
-    spec = TEXTS[text]
-    colours = {k: spec[k] for k in ("channel", "paper", "ink")}
-    return edge_share(large, scaled(spec["area"], 2), **colours) <= 0.8 * edge_share(small, spec["area"], **colours)
+    area, ink = TEXTS[text]
+    return edge_share(large, scaled(area, 2), ink) <= 0.8 * edge_share(small, area, ink)
 
 
 class HighDpi(unittest.TestCase):
@@ -147,14 +156,14 @@ class HighDpi(unittest.TestCase):
                                  f"{name} on the screenshot at scale 2")
 
     def test_each_text_is_twice_as_large_in_the_same_place(self):
-        # Rounding the glyph outlines at either size moves an edge by a pixel.
-        for name, spec in TEXTS.items():
-            colours = {k: spec[k] for k in ("channel", "paper", "ink")}
+        # Glyph outlines are rounded to whole pixels at each size: a pixel at
+        # 96 dpi is two once doubled, and one more at scale 2 makes three.
+        for name, (area, ink) in TEXTS.items():
             with self.subTest(text=name):
-                small = text_box(self.shots[1], spec["area"], **colours)
-                large = text_box(self.shots[2], scaled(spec["area"], 2), **colours)
+                small = text_box(self.shots[1], area, ink)
+                large = text_box(self.shots[2], scaled(area, 2), ink)
                 off = [abs(l - 2 * s) for s, l in zip(small, large)]
-                self.assertLessEqual(max(off), 2, f"{name}'s text is at {small} at 96 dpi and at {large} "
+                self.assertLessEqual(max(off), 3, f"{name}'s text is at {small} at 96 dpi and at {large} "
                                                   f"at scale 2; twice the first is {scaled(small, 2)}")
 
     def test_text_is_drawn_at_the_doubled_size_not_stretched(self):
