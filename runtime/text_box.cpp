@@ -1,8 +1,10 @@
 #include "text_box.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
 #include <utility>
 
 namespace korvessa {
@@ -18,6 +20,26 @@ QString RawText(const QPlainTextEdit& box)
     return text;
 }
 
+// Beyond this, word wrapping costs more than linear time (see the header).
+constexpr qsizetype kLongestWordWrapped = 256;
+
+// The longest run of characters between two places where a line may break,
+// the blanks the run ends with not counted.
+qsizetype LongestWord(const QString& text)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype end = breaks.toNextBoundary(); end > 0; end = breaks.toNextBoundary()) {
+        qsizetype wordEnd = end;
+        while (wordEnd > start && text.at(wordEnd - 1).isSpace())
+            --wordEnd;
+        longest = std::max(longest, wordEnd - start);
+        start = end;
+    }
+    return longest;
+}
+
 }  // namespace
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent)
@@ -29,6 +51,9 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
     document()->setDocumentMargin(1);
 
+    // contentsChange comes before the document lays out the changed text, so
+    // the wrap mode is right before any line of it is measured.
+    connect(document(), &QTextDocument::contentsChange, this, &TextBox::KeepWrappingLinear);
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::NoteTextChanged);
 }
 
@@ -51,6 +76,15 @@ void TextBox::NoteTextChanged()
         return;
     lastText_ = std::move(text);
     emit Change();
+}
+
+void TextBox::KeepWrappingLinear()
+{
+    const bool hugeWord = document()->characterCount() > kLongestWordWrapped &&
+                          LongestWord(document()->toRawText()) > kLongestWordWrapped;
+    const QTextOption::WrapMode mode = hugeWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
 }
 
 }  // namespace korvessa

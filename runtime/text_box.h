@@ -11,6 +11,11 @@ namespace korvessa {
 // A multi-line text box: plain text only, wrapping at its width (inside a long
 // word too), no scroll bars, no length limit. Tab moves the focus instead of
 // going into the text. Its text passes in and out as UTF-16, unchanged.
+//
+// A text that holds a word of more than 256 characters, far wider than the
+// box, is wrapped anywhere throughout, not only inside that word: Qt's word
+// wrapping would measure such a word once for each line it fills, which makes
+// a megabyte of digits take minutes.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -29,6 +34,7 @@ signals:
 
 private:
     void NoteTextChanged();
+    void KeepWrappingLinear();
 
     QString lastText_;
 };

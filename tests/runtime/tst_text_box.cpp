@@ -3,10 +3,40 @@
 #include "spelled_text.h"
 #include "text_box.h"
 
+#include <QList>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 
 Q_DECLARE_METATYPE(std::u16string)
+
+namespace {
+
+// Where each line of the box's text starts, once laid out at the box's width.
+QList<int> LineStarts(const QPlainTextEdit& box)
+{
+    QList<int> starts;
+    for (QTextBlock block = box.document()->firstBlock(); block.isValid(); block = block.next()) {
+        box.document()->documentLayout()->blockBoundingRect(block);  // lays the block out
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            starts << block.position() + block.layout()->lineAt(i).textStart();
+    }
+    return starts;
+}
+
+QString Digits(qsizetype length)
+{
+    QString digits;
+    for (qsizetype i = 0; i < length; ++i)
+        digits += QChar(u'0' + static_cast<char16_t>(i % 10));
+    return digits;
+}
+
+}  // namespace
 
 class TextBoxTest : public QObject {
     Q_OBJECT
@@ -38,6 +68,52 @@ private slots:
         box.SetText(u"first\nsecond");
         box.SetText(u"8");
         QCOMPARE(Spelled(box.Text()), Spelled(u"8"));
+    }
+
+    // Wrapping is Qt's word wrap that breaks a word wider than a line anywhere;
+    // the box only chooses how Qt gets there, so a plain Qt box with the same
+    // settings must break every line at the same place.
+    void wrapsWhereQtWordWrapWraps_data()
+    {
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("words break at blanks")
+            << QString() << QStringLiteral("the fare box of the route 216 city bus takes two yuan for every ride");
+        QTest::newRow("Chinese breaks between characters")
+            << QString() << QString::fromUtf16(u"\u4F59\u989D\u4E0D\u8DB3\uFF0C\u5361\u4E2D\u8FD8\u5269" u"0"
+                                               u"\u5143\uFF1B\u8BF7\u4ECE\u6295\u5E01\u53E3\u6295\u5165" u"2"
+                                               u"\u5143");
+        QTest::newRow("a word a few lines long breaks inside") << QString() << Digits(90);
+        QTest::newRow("a word thousands of characters long breaks inside") << QString() << Digits(5000);
+        QTest::newRow("a word thousands of characters long, then a blank and more")
+            << QString() << Digits(5000) + QStringLiteral(" 2 yuan");
+        QTest::newRow("thousands of blanks before the amount") << QString() << QString(5000, u' ') + u'2';
+        QTest::newRow("words wrap at blanks again once a huge word is gone")
+            << Digits(5000) << QStringLiteral("the fare box of the route 216 city bus takes two yuan for every ride");
+    }
+
+    void wrapsWhereQtWordWrapWraps()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(QString, text);
+        korvessa::TextBox box;
+        QPlainTextEdit qtBox;
+        qtBox.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qtBox.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qtBox.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qtBox.document()->setDocumentMargin(box.document()->documentMargin());
+        for (QPlainTextEdit* edit : {static_cast<QPlainTextEdit*>(&box), &qtBox}) {
+            edit->setGeometry(0, 0, 177, 60);
+            edit->show();
+            QVERIFY(QTest::qWaitForWindowExposed(edit));
+        }
+
+        box.SetText(earlier.toStdU16String());
+        box.SetText(text.toStdU16String());
+        qtBox.setPlainText(text);
+        const QList<int> expected = LineStarts(qtBox);
+        QVERIFY2(expected.size() > 1, "the text should take more than one line to show anything");
+        QCOMPARE(LineStarts(box), expected);
     }
 
     void changeFiresOncePerDifferentText()
