@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Start-up benchmark: the program against the floor, in one private Xvfb with
+# no window manager. Runs them in turn, RUNS times each after one warm-up run
+# of each that is not counted, and prints the median, minimum and maximum of
+# the time from exec to the first painted frame and of VmRSS and VmHWM at that
+# moment, with the ratio program/floor of the medians.
+#
+# A third series runs the floor with Qt's own font fallback (--qt-fonts), for
+# what the font choice weighs; it takes its turn with the other two.
+#
+#   bench/startup.sh BUILD_DIR [RUNS]
+#
+# Needs xvfb. Prints figures and judges nothing.
+set -euo pipefail
+
+build=$1
+runs=${2:-21}
+probe=$build/bench/korvessa_paint_probe
+program=$build/korvessa
+floor=$build/bench/korvessa_floor
+for file in "$probe" "$program" "$floor"; do
+    [[ -x "$file" ]] || { echo "startup.sh: $file is not built" >&2; exit 1; }
+done
+((runs >= 1)) || { echo "startup.sh: RUNS must be a positive number" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    if [[ -n "$xvfb_pid" ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 200); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.05
+done
+[[ -s "$work/display" ]] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
+
+# Every series sees the same environment: this display, the xcb platform, and
+# a runtime folder of its own.
+export DISPLAY=":$(cat "$work/display")"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
+
+series=(program floor qtfonts)
+declare -A command=(
+    [program]="$program"
+    [floor]="$floor"
+    [qtfonts]="$floor --qt-fonts"
+)
+
+# The warm-up fills the file caches, and its first frames show whether the
+# floor draws what the program draws.
+for name in "${series[@]}"; do
+    # shellcheck disable=SC2086  # the command's words are meant to split
+    "$probe" --snapshot "$work/$name.ppm" ${command[$name]} >/dev/null
+done
+if cmp -s "$work/program.ppm" "$work/floor.ppm"; then
+    same_pixels="yes, the first frames are identical"
+else
+    same_pixels="NO, the first frames differ"
+fi
+
+for ((i = 0; i < runs; i++)); do
+    for name in "${series[@]}"; do
+        # shellcheck disable=SC2086
+        echo "$name $("$probe" ${command[$name]})" >>"$work/samples"
+    done
+done
+
+echo "Start-up: exec to the first painted frame, and the memory held then"
+echo "Xvfb $DISPLAY, 1280x1024x24, no window manager; $runs runs of each series in turn,"
+echo "after one warm-up run of each"
+echo
+echo "program          $program"
+echo "floor            $floor"
+echo "                 (draws the same pixels as the program: $same_pixels)"
+echo "floor, Qt fonts  $floor --qt-fonts"
+echo
+awk '
+function median(list, n,    i, j, t) {
+    for (i = 2; i <= n; i++)
+        for (j = i; j > 1 && list[j - 1] > list[j]; j--) {
+            t = list[j]; list[j] = list[j - 1]; list[j - 1] = t
+        }
+    return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
+}
+{
+    for (f = 2; f <= NF; f++) {
+        split($f, kv, "=")
+        count[$1, kv[1]]++
+        value[$1, kv[1], count[$1, kv[1]]] = kv[2] + 0
+    }
+}
+END {
+    split("first_frame_ms vm_rss_kib vm_hwm_kib", fields, " ")
+    split("first frame, ms|VmRSS, KiB|VmHWM, KiB", labels, "|")
+    split("program floor qtfonts", names, " ")
+    printf "%-16s %26s %26s %26s\n", "", "program", "floor", "floor, Qt fonts"
+    printf "%-16s", ""
+    for (s = 1; s <= 3; s++) printf " %8s %8s %8s", "median", "min", "max"
+    printf "\n"
+    for (k = 1; k <= 3; k++) {
+        printf "%-16s", labels[k]
+        for (s = 1; s <= 3; s++) {
+            n = count[names[s], fields[k]]
+            for (i = 1; i <= n; i++) list[i] = value[names[s], fields[k], i]
+            med[names[s], k] = median(list, n)
+            format = k == 1 ? " %8.1f %8.1f %8.1f" : " %8.0f %8.0f %8.0f"
+            printf format, med[names[s], k], list[1], list[n]
+        }
+        printf "\n"
+    }
+    printf "\n%-30s %16s %12s %12s\n", "ratio of the medians", "first frame", "VmRSS", "VmHWM"
+    printf "%-30s", "program / floor"
+    for (k = 1; k <= 3; k++) printf " %*.3f", k == 1 ? 16 : 12, med["program", k] / med["floor", k]
+    printf "\n%-30s", "program / floor, Qt fonts"
+    for (k = 1; k <= 3; k++) printf " %*.3f", k == 1 ? 16 : 12, med["program", k] / med["qtfonts", k]
+    printf "\n"
+}' "$work/samples"
