@@ -1,9 +1,12 @@
 #include "font_fallback.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace korvessa {
 namespace {
@@ -27,20 +30,44 @@ bool CoversSimplifiedChinese(const QString& family)
            QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
 }
 
+bool SubstituteSameStyle(const FontStyle& style)
+{
+    for (const QString& candidate : style.sameStyle) {
+        if (CoversSimplifiedChinese(candidate)) {
+            QFont::insertSubstitution(style.requested, candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Qt's own fallback then draws each character with whatever face has it, so
+// the window still opens; the line says why it may look wrong.
+void ReportLackingOnce(const QStringList& lacking)
+{
+    static bool reported = false;
+    if (reported)
+        return;
+    reported = true;
+    const bool one = lacking.size() == 1;
+    const QString line = QStringLiteral("%1: missing the font%2 %3, and any face of %4 style for Simplified Chinese; "
+                                        "the window uses the nearest faces it has.\n")
+                             .arg(QApplication::applicationName(), one ? QString() : QStringLiteral("s"),
+                                  lacking.join(QStringLiteral(" and ")), one ? QStringLiteral("its") : QStringLiteral("their"));
+    std::fputs(line.toUtf8().constData(), stderr);
+}
+
 }  // namespace
 
 void InstallFontFallbacks()
 {
+    QStringList lacking;
     for (const FontStyle& style : kStyles) {
-        if (CoversSimplifiedChinese(style.requested))
-            continue;
-        for (const QString& candidate : style.sameStyle) {
-            if (CoversSimplifiedChinese(candidate)) {
-                QFont::insertSubstitution(style.requested, candidate);
-                break;
-            }
-        }
+        if (!CoversSimplifiedChinese(style.requested) && !SubstituteSameStyle(style))
+            lacking << style.requested;
     }
+    if (!lacking.isEmpty())
+        ReportLackingOnce(lacking);
 }
 
 }  // namespace korvessa

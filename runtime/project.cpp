@@ -1,5 +1,6 @@
 #include "project.h"
 
+#include "display_check.h"
 #include "font_fallback.h"
 #include "form.h"
 #include "toolkit_translations.h"
@@ -8,7 +9,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace korvessa {
 namespace {
@@ -55,6 +58,13 @@ std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
 
 void RunProject(int argc, char** argv, const ProjectDescription& project)
 {
+    // One line and status 1 instead of Qt's abort when there is no screen.
+    const std::string missing = MissingDisplay(argc, argv);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "%s needs a graphical display, but %s.\n",
+                     QString::fromStdU16String(project.Title).toUtf8().constData(), missing.c_str());
+        std::exit(1);
+    }
     std::exit(RunEventLoop(argc, argv, project));
 }
 
