@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Starts the program where there is no screen to show it on. It must say so
+# in one line on stderr and end with status 1, not with Qt's abort and core
+# dump; a platform chosen to need no display must still start.
+#
+#   tst_no_display.sh PROGRAM
+set -uo pipefail
+
+program=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# A display number with no X server behind it, nor its lock or socket.
+free_display() {
+    local n
+    for n in $(seq 4000 4999); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || { echo ":$n"; return; }
+    done
+}
+unreachable=$(free_display)
+
+# run_without_display [VAR=VALUE...] [-- ARG...]: the program with nothing of
+# the caller's display or platform left, in an empty folder that a core dump
+# would land in. Sets status.
+run_without_display() {
+    local assignments=() arguments=()
+    while (($# > 0)) && [[ "$1" != -- ]]; do
+        assignments+=("$1")
+        shift
+    done
+    (($# > 0)) && shift
+    arguments=("$@")
+    rm -rf "$work/cwd" && mkdir "$work/cwd"
+    status=0
+    (cd "$work/cwd" && ulimit -c unlimited 2>/dev/null
+     exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$work/runtime" \
+         "${assignments[@]}" timeout "$limit" "$program" "${arguments[@]}" >"$work/stdout" 2>"$work/stderr") ||
+        status=$?
+}
+
+# expect_refusal NAME REASON [VAR=VALUE...] [-- ARG...]
+expect_refusal() {
+    local name=$1 reason=$2 lines
+    shift 2
+    limit=20 run_without_display "$@"
+    lines=$(wc -l <"$work/stderr")
+    ((status == 1)) || fail "$name: exit status $status, expected 1"
+    ((lines == 1)) || fail "$name: $lines lines on stderr, expected 1: $(head -c 600 "$work/stderr")"
+    grep -q 'needs a graphical display' "$work/stderr" ||
+        fail "$name: stderr does not say a display is needed: $(head -c 300 "$work/stderr")"
+    grep -qF -- "$reason" "$work/stderr" || fail "$name: stderr does not say '$reason': $(head -c 300 "$work/stderr")"
+    [[ -s "$work/stdout" ]] && fail "$name: wrote to stdout: $(head -c 300 "$work/stdout")"
+    [[ -n "$(ls -A "$work/cwd")" ]] && fail "$name: left files behind: $(ls -A "$work/cwd")"
+}
+
+# expect_start NAME [VAR=VALUE...] [-- ARG...]: a platform that needs no
+# display starts and keeps running until it is stopped.
+expect_start() {
+    local name=$1
+    shift
+    limit=3 run_without_display "$@"
+    ((status == 124)) || fail "$name: ended with status $status instead of running: $(head -c 600 "$work/stderr")"
+    grep -q 'graphical display' "$work/stderr" && fail "$name: asked for a display it does not need"
+}
+
+expect_refusal "no DISPLAY, no WAYLAND_DISPLAY" "neither DISPLAY nor WAYLAND_DISPLAY is set"
+expect_refusal "empty DISPLAY" "neither DISPLAY nor WAYLAND_DISPLAY is set" DISPLAY=
+expect_refusal "X display that is not running" "\"$unreachable\" cannot be reached" DISPLAY="$unreachable"
+expect_refusal "X display that is not running, on the command line" "\"$unreachable\" cannot be reached" \
+    -- -display "$unreachable"
+expect_refusal "Wayland display with no socket" "Wayland display \"wayland-gone\" cannot be reached" \
+    WAYLAND_DISPLAY=wayland-gone
+expect_refusal "neither display reachable" "neither the X display" DISPLAY="$unreachable" WAYLAND_DISPLAY=wayland-gone
+expect_refusal "X chosen, none set" "DISPLAY is not set" QT_QPA_PLATFORM=xcb
+expect_refusal "X chosen, only a Wayland display named" "DISPLAY is not set" QT_QPA_PLATFORM=xcb \
+    WAYLAND_DISPLAY=wayland-gone
+expect_refusal "X chosen on the command line" "DISPLAY is not set" QT_QPA_PLATFORM=offscreen -- -platform xcb
+
+expect_start "QT_QPA_PLATFORM=offscreen" QT_QPA_PLATFORM=offscreen DISPLAY="$unreachable"
+expect_start "-platform offscreen on the command line" DISPLAY="$unreachable" -- -platform offscreen
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "no display: all checks passed"
