@@ -24,10 +24,13 @@ const FontStyle kStyles[] = {
      {QStringLiteral("KaiTi_GB2312"), QStringLiteral("KaiTi"), QStringLiteral("楷体"), QStringLiteral("AR PL KaitiM GB")}},
 };
 
+// writingSystems() is empty for a family the database lacks, so it answers
+// both questions. hasFamily() would also have fontconfig resolve the name as
+// an alias first, a tenth of a millisecond for each of the nine names: most
+// of what our own start-up added to the bare toolkit's.
 bool CoversSimplifiedChinese(const QString& family)
 {
-    return QFontDatabase::hasFamily(family) &&
-           QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
 }
 
 bool SubstituteSameStyle(const FontStyle& style)
