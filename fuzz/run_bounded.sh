@@ -9,7 +9,7 @@ log=$1
 shift
 status=0
 "$@" >"$log" 2>&1 || status=$?
-grep -E '^#[0-9]+ +(INITED|DONE)|^stat::|^Done ' "$log"
+grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::|^Done ' "$log"
 if ((status != 0)); then
     echo "the fuzzer failed with status $status; from $log:"
     awk '/^coin text of|^simple reading:|runtime error:|ERROR: /{found=1} found' "$log" | head -n 150
