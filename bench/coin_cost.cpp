@@ -101,7 +101,7 @@ const Size kSizes[] = {
     {1'000, "1 KB", 15},
     {10'000, "10 KB", 9},
     {100'000, "100 KB", 5},
-    {1'000'000, "1 MB", 3},
+    {1'000'000, "1 MB", 5},
 };
 
 // Past this, the larger sizes of the same text are left out: they would take
@@ -184,9 +184,9 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     BoxAnswerer answerer;
 
-    std::printf("Coin box: paste a text into Text2, check it, answer the message box, repaint.\n");
-    std::printf("Median of the runs; growth is the cost of one size over the one before it,\n");
-    std::printf("taken per 10x step in size.\n\n");
+    std::printf("Coin box: paste a text into the empty Text2, check it, answer the message box, repaint.\n");
+    std::printf("window ms: all of that, through the real window; rule ms: CheckCoin alone on the text.\n");
+    std::printf("Medians of the runs; growth: one size's cost over the size before it, a 10x step.\n\n");
     std::printf("%-15s %-7s %5s %12s %8s %12s %8s  %s\n", "text", "size", "runs", "window ms", "growth", "rule ms",
                 "growth", "message");
     for (const TextKind& kind : kKinds) {

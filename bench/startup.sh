@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Start-up benchmark: the program against the floor, in one private Xvfb with
-# no window manager. Runs them in turn, RUNS times each after one warm-up run
+# no window manager. Runs them by turns, RUNS times each after one warm-up run
 # of each that is not counted, and prints the median, minimum and maximum of
 # the time from exec to the first painted frame and of VmRSS and VmHWM at that
 # moment, with the ratio program/floor of the medians.
 #
 # A third series runs the floor with Qt's own font fallback (--qt-fonts), for
-# what the font choice weighs; it takes its turn with the other two.
+# what the font choice weighs; it takes its turn with the other two. Then
+# korvessa_startup_steps times the steps inside each start-up, RUNS times for
+# the program and for the floor in turn, for where the difference lies.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]
 #
@@ -16,9 +18,10 @@ set -euo pipefail
 build=$1
 runs=${2:-21}
 probe=$build/bench/korvessa_paint_probe
+steps=$build/bench/korvessa_startup_steps
 program=$build/korvessa
 floor=$build/bench/korvessa_floor
-for file in "$probe" "$program" "$floor"; do
+for file in "$probe" "$steps" "$program" "$floor"; do
     [[ -x "$file" ]] || { echo "startup.sh: $file is not built" >&2; exit 1; }
 done
 ((runs >= 1)) || { echo "startup.sh: RUNS must be a positive number" >&2; exit 1; }
@@ -34,7 +37,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: without it the server resets whenever its last client leaves, and
+# the next program to connect waits tens of ms for that.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 200); do
     [[ -s "$work/display" ]] && break
@@ -68,15 +73,24 @@ else
     same_pixels="NO, the first frames differ"
 fi
 
+# Each round starts with the next series, so that none always goes first.
 for ((i = 0; i < runs; i++)); do
-    for name in "${series[@]}"; do
+    for ((j = 0; j < ${#series[@]}; j++)); do
+        name=${series[(i + j) % ${#series[@]}]}
         # shellcheck disable=SC2086
         echo "$name $("$probe" ${command[$name]})" >>"$work/samples"
     done
 done
 
+for ((i = 0; i < runs; i++)); do
+    if ((i % 2 == 0)); then order=(program floor); else order=(floor program); fi
+    for name in "${order[@]}"; do
+        echo "$name $("$steps" "$name")" >>"$work/steps"
+    done
+done
+
 echo "Start-up: exec to the first painted frame, and the memory held then"
-echo "Xvfb $DISPLAY, 1280x1024x24, no window manager; $runs runs of each series in turn,"
+echo "Xvfb $DISPLAY, 1280x1024x24, -noreset, no window manager; $runs runs of each series in turn,"
 echo "after one warm-up run of each"
 echo
 echo "program          $program"
@@ -125,3 +139,39 @@ END {
     for (k = 1; k <= 3; k++) printf " %*.3f", k == 1 ? 16 : 12, med["program", k] / med["qtfonts", k]
     printf "\n"
 }' "$work/samples"
+echo
+echo "Steps inside the start-up, in-process, median of $runs runs each (ms)"
+echo
+awk '
+function median(list, n,    i, j, t) {
+    for (i = 2; i <= n; i++)
+        for (j = i; j > 1 && list[j - 1] > list[j]; j--) {
+            t = list[j]; list[j] = list[j - 1]; list[j - 1] = t
+        }
+    return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
+}
+{
+    for (f = 2; f <= NF; f++) {
+        split($f, kv, "=")
+        count[$1, kv[1]]++
+        value[$1, kv[1], count[$1, kv[1]]] = kv[2] + 0
+    }
+}
+END {
+    split("display_ms application_ms fonts_ms setup_ms window_ms painted_ms", fields, " ")
+    split("display check: MissingDisplay / none|QApplication|font database|set-up: PrepareApplication / the two font names|window: OpenStartUpForm / built by hand, shown|until the first paint is handled", labels, "|")
+    printf "%-50s %9s %9s %11s\n", "", "program", "floor", "difference"
+    total["program"] = total["floor"] = 0
+    for (k = 1; k <= 6; k++) {
+        for (w = 1; w <= 2; w++) {
+            who = w == 1 ? "program" : "floor"
+            n = count[who, fields[k]]
+            for (i = 1; i <= n; i++) list[i] = value[who, fields[k], i]
+            med[who] = median(list, n)
+            total[who] += med[who]
+        }
+        printf "%-50s %9.2f %9.2f %+11.2f\n", labels[k], med["program"], med["floor"], med["program"] - med["floor"]
+    }
+    printf "%-50s %9.2f %9.2f %+11.2f\n", "sum of the medians", total["program"], total["floor"],
+        total["program"] - total["floor"]
+}' "$work/steps"

@@ -1,0 +1,114 @@
+// Where the start-up time goes, step by step, in the program and in the floor:
+//
+//   korvessa_startup_steps program|floor
+//   -> "display_ms=0.3 application_ms=9.1 fonts_ms=6.8 setup_ms=0.2 window_ms=7.5 painted_ms=6.9"
+//
+// display: the program's check that the display can be reached, which
+// RunProject makes before anything else (the floor makes none).
+// application: the QApplication object. fonts: Qt's font database, which any
+// window with text loads; asked for here first, so that the steps after it
+// compare like with like. setup: PrepareApplication (the program: name,
+// locale, translations, font fallback) or the two font substitutions (the
+// floor). window: OpenStartUpForm (the form from form1.ui, its Load, show) or
+// the hand-built window and show. painted: until the first paint of the
+// window has been handled. Run each in a fresh process, on a display.
+
+#include "display_check.h"
+#include "floor_window.h"
+#include "form.h"
+#include "korvessa_project.h"
+#include "project.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QObject>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class FirstPaint : public QObject {
+public:
+    [[nodiscard]] bool Seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        seen_ = seen_ || event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool seen_ = false;
+};
+
+class Stopwatch {
+public:
+    double Lap()
+    {
+        const Clock::time_point now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+        last_ = now;
+        return ms;
+    }
+
+private:
+    Clock::time_point last_ = Clock::now();
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    if (mode != "program" && mode != "floor") {
+        std::fprintf(stderr, "usage: %s program|floor\n", argv[0]);
+        return 2;
+    }
+    const bool program = mode == "program";
+
+    Stopwatch stopwatch;
+    if (program && !korvessa::MissingDisplay(argc, argv).empty()) {
+        std::fprintf(stderr, "startup_steps: no display\n");
+        return 1;
+    }
+    const double displayMs = stopwatch.Lap();
+    QApplication application(argc, argv);
+    const double applicationMs = stopwatch.Lap();
+    (void)QFontDatabase::families();
+    const double fontsMs = stopwatch.Lap();
+
+    const korvessa::ProjectDescription project = korvessa::KorvessaProject();
+    if (program)
+        korvessa::PrepareApplication(project);
+    else
+        korvessa::bench::NameFloorFaces();
+    const double setupMs = stopwatch.Lap();
+
+    FirstPaint firstPaint;
+    std::unique_ptr<QWidget> window;
+    if (program) {
+        window = korvessa::OpenStartUpForm(project);
+        window->installEventFilter(&firstPaint);
+    } else {
+        window = korvessa::bench::MakeFloorWindow();
+        window->installEventFilter(&firstPaint);
+        window->show();
+    }
+    const double windowMs = stopwatch.Lap();
+    while (!firstPaint.Seen())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double paintedMs = stopwatch.Lap();
+
+    std::printf("display_ms=%.2f application_ms=%.2f fonts_ms=%.2f setup_ms=%.2f window_ms=%.2f painted_ms=%.2f\n",
+                displayMs, applicationMs, fontsMs, setupMs, windowMs, paintedMs);
+    return 0;
+}
