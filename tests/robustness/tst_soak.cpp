@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 #include <unistd.h>
@@ -134,8 +135,9 @@ private slots:
         QCOMPARE(form_->findChildren<QObject*>().size(), objectsAfterWarmUp);
         QCOMPARE(QApplication::topLevelWidgets().size(), 1);
         const qint64 resident = ResidentKilobytes();
-        qInfo("resident memory after %d rounds: %lld kB; after %d: %lld kB (%+lld kB)", kWarmUpRounds,
-              residentAfterWarmUp, kRounds, resident, resident - residentAfterWarmUp);
+        qInfo("resident memory after %d rounds: %lld kB; after %d: %lld kB (%+lld kB); coin slot undo steps kept: %d",
+              kWarmUpRounds, residentAfterWarmUp, kRounds, resident, resident - residentAfterWarmUp,
+              coinSlot->document()->availableUndoSteps());
     }
 };
 
