@@ -1,6 +1,7 @@
 #include "simple_reading.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
