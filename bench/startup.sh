@@ -16,7 +16,7 @@
 set -euo pipefail
 
 build=$1
-runs=${2:-21}
+runs=${2:-41}
 probe=$build/bench/korvessa_paint_probe
 steps=$build/bench/korvessa_startup_steps
 program=$build/korvessa
@@ -25,6 +25,23 @@ for file in "$probe" "$steps" "$program" "$floor"; do
     [[ -x "$file" ]] || { echo "startup.sh: $file is not built" >&2; exit 1; }
 done
 ((runs >= 1)) || { echo "startup.sh: RUNS must be a positive number" >&2; exit 1; }
+
+# On a machine with four processors or more, the display server gets one of
+# them and the programs two others, which steadies the figures a good deal.
+cpus=()
+for range in $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' ' '); do
+    for ((cpu = ${range%-*}; cpu <= ${range#*-}; cpu++)); do
+        cpus+=("$cpu")
+    done
+done
+pin_server=()
+pin_programs=()
+pinning="none"
+if ((${#cpus[@]} >= 4)) && command -v taskset >/dev/null; then
+    pin_server=(taskset -c "${cpus[1]}")
+    pin_programs=(taskset -c "${cpus[2]},${cpus[3]}")
+    pinning="Xvfb on CPU ${cpus[1]}, the programs on CPUs ${cpus[2]} and ${cpus[3]}"
+fi
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -39,7 +56,7 @@ trap cleanup EXIT
 
 # -noreset: without it the server resets whenever its last client leaves, and
 # the next program to connect waits tens of ms for that.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+"${pin_server[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 200); do
     [[ -s "$work/display" ]] && break
@@ -65,7 +82,7 @@ declare -A command=(
 # floor draws what the program draws.
 for name in "${series[@]}"; do
     # shellcheck disable=SC2086  # the command's words are meant to split
-    "$probe" --snapshot "$work/$name.ppm" ${command[$name]} >/dev/null
+    "${pin_programs[@]}" "$probe" --snapshot "$work/$name.ppm" ${command[$name]} >/dev/null
 done
 if cmp -s "$work/program.ppm" "$work/floor.ppm"; then
     same_pixels="yes, the first frames are identical"
@@ -78,20 +95,20 @@ for ((i = 0; i < runs; i++)); do
     for ((j = 0; j < ${#series[@]}; j++)); do
         name=${series[(i + j) % ${#series[@]}]}
         # shellcheck disable=SC2086
-        echo "$name $("$probe" ${command[$name]})" >>"$work/samples"
+        echo "$name $("${pin_programs[@]}" "$probe" ${command[$name]})" >>"$work/samples"
     done
 done
 
 for ((i = 0; i < runs; i++)); do
     if ((i % 2 == 0)); then order=(program floor); else order=(floor program); fi
     for name in "${order[@]}"; do
-        echo "$name $("$steps" "$name")" >>"$work/steps"
+        echo "$name $("${pin_programs[@]}" "$steps" "$name")" >>"$work/steps"
     done
 done
 
 echo "Start-up: exec to the first painted frame, and the memory held then"
 echo "Xvfb $DISPLAY, 1280x1024x24, -noreset, no window manager; $runs runs of each series in turn,"
-echo "after one warm-up run of each"
+echo "after one warm-up run of each; pinning: $pinning"
 echo
 echo "program          $program"
 echo "floor            $floor"
