@@ -20,6 +20,8 @@ QString RawText(const QPlainTextEdit& box)
     return text;
 }
 
+constexpr int kUndoSteps = 100;
+
 // Beyond this, word wrapping costs more than linear time (see the header).
 constexpr qsizetype kLongestWordWrapped = 256;
 
@@ -55,6 +57,9 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent)
     // the wrap mode is right before any line of it is measured.
     connect(document(), &QTextDocument::contentsChange, this, &TextBox::KeepWrappingLinear);
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::NoteTextChanged);
+    // Queued: the document must not lose its undo stack while it is still
+    // pushing onto it, or in the middle of an undo.
+    connect(document(), &QTextDocument::undoCommandAdded, this, &TextBox::BoundUndoHistory, Qt::QueuedConnection);
 }
 
 std::u16string TextBox::Text() const
@@ -85,6 +90,12 @@ void TextBox::KeepWrappingLinear()
     const QTextOption::WrapMode mode = hugeWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
     if (wordWrapMode() != mode)
         setWordWrapMode(mode);
+}
+
+void TextBox::BoundUndoHistory()
+{
+    if (document()->availableUndoSteps() > kUndoSteps)
+        document()->clearUndoRedoStacks();
 }
 
 }  // namespace korvessa

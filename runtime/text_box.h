@@ -16,6 +16,10 @@ namespace korvessa {
 // box, is wrapped anywhere throughout, not only inside that word: Qt's word
 // wrapping would measure such a word once for each line it fills, which makes
 // a megabyte of digits take minutes.
+//
+// Undo reaches up to 100 edits back. The document would otherwise keep every
+// edit for as long as the box lives, so a coin slot fed all day would grow
+// without end; at the 101st edit the history starts afresh.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -35,6 +39,7 @@ signals:
 private:
     void NoteTextChanged();
     void KeepWrappingLinear();
+    void BoundUndoHistory();
 
     QString lastText_;
 };

@@ -1,7 +1,8 @@
 // A long day at the fare box in one process: 10,000 swipes and 10,000 changes
 // of the coin slot through the real window, every message box answered. The
 // texts must stay exact and nothing may pile up: no widget, no object, and
-// (under the sanitizer build) no leak. The resident memory is printed, not judged.
+// (under the sanitizer build) no leak, and the coin slot's undo history stays
+// bounded. The resident memory is printed, not judged.
 
 #include "form.h"
 #include "korvessa_project.h"
@@ -134,6 +135,10 @@ private slots:
         QCOMPARE(QApplication::allWidgets().size(), widgetsAfterWarmUp);
         QCOMPARE(form_->findChildren<QObject*>().size(), objectsAfterWarmUp);
         QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+        // The one thing a long day of edits could pile up on purpose.
+        QVERIFY2(coinSlot->document()->availableUndoSteps() <= 100,
+                 qPrintable(QStringLiteral("the coin slot keeps %1 undo steps")
+                                .arg(coinSlot->document()->availableUndoSteps())));
         const qint64 resident = ResidentKilobytes();
         qInfo("resident memory after %d rounds: %lld kB; after %d: %lld kB (%+lld kB); coin slot undo steps kept: %d",
               kWarmUpRounds, residentAfterWarmUp, kRounds, resident, resident - residentAfterWarmUp,

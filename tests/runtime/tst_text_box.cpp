@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
@@ -114,6 +115,24 @@ private slots:
         const QList<int> expected = LineStarts(qtBox);
         QVERIFY2(expected.size() > 1, "the text should take more than one line to show anything");
         QCOMPARE(LineStarts(box), expected);
+    }
+
+    void undoHistoryStaysBounded()
+    {
+        korvessa::TextBox box;
+        for (int edit = 0; edit < 250; ++edit) {
+            QTextCursor start(box.document());
+            start.insertText(QStringLiteral("2"));  // at the start, so no two edits merge into one step
+            QCoreApplication::processEvents();
+            QVERIFY2(box.document()->availableUndoSteps() <= 100,
+                     qPrintable(QStringLiteral("%1 undo steps after %2 edits")
+                                    .arg(box.document()->availableUndoSteps())
+                                    .arg(edit + 1)));
+        }
+        // The latest edits can still be undone.
+        QVERIFY(box.document()->availableUndoSteps() > 0);
+        box.undo();
+        QCOMPARE(box.Text().size(), std::size_t{249});
     }
 
     void changeFiresOncePerDifferentText()
