@@ -106,16 +106,8 @@ for ((i = 0; i < runs; i++)); do
     done
 done
 
-echo "Start-up: exec to the first painted frame, and the memory held then"
-echo "Xvfb $DISPLAY, 1280x1024x24, -noreset, no window manager; $runs runs of each series in turn,"
-echo "after one warm-up run of each; pinning: $pinning"
-echo
-echo "program          $program"
-echo "floor            $floor"
-echo "                 (draws the same pixels as the program: $same_pixels)"
-echo "floor, Qt fonts  $floor --qt-fonts"
-echo
-awk '
+# Both tables read lines of "series key=value ...", gathered per series and key.
+read_samples='
 function median(list, n,    i, j, t) {
     for (i = 2; i <= n; i++)
         for (j = i; j > 1 && list[j - 1] > list[j]; j--) {
@@ -130,6 +122,18 @@ function median(list, n,    i, j, t) {
         value[$1, kv[1], count[$1, kv[1]]] = kv[2] + 0
     }
 }
+'
+
+echo "Start-up: exec to the first painted frame, and the memory held then"
+echo "Xvfb $DISPLAY, 1280x1024x24, -noreset, no window manager; $runs runs of each series in turn,"
+echo "after one warm-up run of each; pinning: $pinning"
+echo
+echo "program          $program"
+echo "floor            $floor"
+echo "                 (draws the same pixels as the program: $same_pixels)"
+echo "floor, Qt fonts  $floor --qt-fonts"
+echo
+awk "$read_samples"'
 END {
     split("first_frame_ms vm_rss_kib vm_hwm_kib", fields, " ")
     split("first frame, ms|VmRSS, KiB|VmHWM, KiB", labels, "|")
@@ -159,21 +163,7 @@ END {
 echo
 echo "Steps inside the start-up, in-process, median of $runs runs each (ms)"
 echo
-awk '
-function median(list, n,    i, j, t) {
-    for (i = 2; i <= n; i++)
-        for (j = i; j > 1 && list[j - 1] > list[j]; j--) {
-            t = list[j]; list[j] = list[j - 1]; list[j - 1] = t
-        }
-    return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
-}
-{
-    for (f = 2; f <= NF; f++) {
-        split($f, kv, "=")
-        count[$1, kv[1]]++
-        value[$1, kv[1], count[$1, kv[1]]] = kv[2] + 0
-    }
-}
+awk "$read_samples"'
 END {
     split("display_ms application_ms fonts_ms setup_ms window_ms painted_ms", fields, " ")
     split("display check: MissingDisplay / none|QApplication|font database|set-up: PrepareApplication / the two font names|window: OpenStartUpForm / built by hand, shown|until the first paint is handled", labels, "|")

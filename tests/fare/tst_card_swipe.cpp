@@ -1,5 +1,6 @@
 // The card: its start values and what each swipe takes and says.
 
+#include "expected_texts.h"
 #include "fare_state.h"
 #include "spelled_text.h"
 
@@ -12,16 +13,12 @@ using korvessa::FareState;
 
 namespace {
 
-// Expected texts are spelled with escapes so that they do not share an editor's
-// slip with the program's own literals.
-const std::u16string kBalanceOf8 = u"\u5361\u4E2D\u8FD8\u4F59" u"8" u"\u5143";  // 卡中还余8元
-const std::u16string kRefusal =                                                  // 余额不足，卡中还剩0元；请从投币口投入2元
-    u"\u4F59\u989D\u4E0D\u8DB3\uFF0C\u5361\u4E2D\u8FD8\u5269" u"0" u"\u5143\uFF1B"
-    u"\u8BF7\u4ECE\u6295\u5E01\u53E3\u6295\u5165" u"2" u"\u5143";
+const std::u16string kBalanceOf8 = expected::Balance(8);
+const std::u16string kRefusal = expected::kRefusal;
 
 std::u16string BalanceText(char16_t digit)
 {
-    return u"\u5361\u4E2D\u8FD8\u4F59" + std::u16string(1, digit) + u"\u5143";
+    return expected::Balance(digit - u'0');
 }
 
 FareState StartedState()

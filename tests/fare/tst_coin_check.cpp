@@ -1,5 +1,6 @@
 // The coin slot: which texts pay the fare, and that paying never touches the card.
 
+#include "expected_texts.h"
 #include "fare_state.h"
 #include "spelled_text.h"
 
@@ -9,9 +10,8 @@ using korvessa::FareState;
 
 namespace {
 
-const std::u16string kAccepted =  // 投币成功,欢迎乘坐216路公交车 (ASCII comma)
-    u"\u6295\u5E01\u6210\u529F" u"," u"\u6B22\u8FCE\u4E58\u5750" u"216" u"\u8DEF\u516C\u4EA4\u8F66";
-const std::u16string kPayTwo = u"\u8BF7\u6295\u5165" u"2" u"\u5143";  // 请投入2元
+const std::u16string kAccepted = expected::kAccepted;
+const std::u16string kPayTwo = expected::kPayTwo;
 
 FareState StartedState()
 {

@@ -1,9 +1,8 @@
 // A megabyte pasted into the coin slot of the real window: one check, the
 // right message, the whole text kept, and the reader still answers the next swipe.
 
-#include "form.h"
-#include "korvessa_project.h"
-#include "message_box_closer.h"
+#include "expected_texts.h"
+#include "hosted_window.h"
 #include "text_box.h"
 
 #include <QApplication>
@@ -19,10 +18,9 @@ namespace {
 
 constexpr qsizetype kMegabyte = 1 << 20;
 
-const QString kAccepted = QString::fromUtf16(u"\u6295\u5E01\u6210\u529F" u"," u"\u6B22\u8FCE\u4E58\u5750" u"216"
-                                             u"\u8DEF\u516C\u4EA4\u8F66");  // 投币成功,欢迎乘坐216路公交车
-const QString kPayTwo = QString::fromUtf16(u"\u8BF7\u6295\u5165" u"2" u"\u5143");  // 请投入2元
-const QString kFirstSwipe = QString::fromUtf16(u"\u5361\u4E2D\u8FD8\u4F59" u"8" u"\u5143");  // 卡中还余8元
+const QString kAccepted = QString::fromStdU16String(expected::kAccepted);
+const QString kPayTwo = QString::fromStdU16String(expected::kPayTwo);
+const QString kFirstSwipe = QString::fromStdU16String(expected::Balance(8));
 
 QString Cycled(const QString& pattern, qsizetype length)
 {
@@ -40,35 +38,18 @@ class LargeInputTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<korvessa::Form> form_;
-    std::unique_ptr<MessageBoxCloser> closer_;
-
-    template <class Control>
-    Control* Find(const char* name) const
-    {
-        auto* control = form_->findChild<Control*>(QString::fromLatin1(name));
-        if (control == nullptr)
-            qFatal("no control named %s", name);
-        return control;
-    }
+    std::unique_ptr<HostedWindow> window_;
 
 private slots:
-    void initTestCase() { korvessa::PrepareApplication(korvessa::KorvessaProject()); }
+    void initTestCase() { PrepareHostApplication(); }
 
     void init()
     {
-        closer_ = std::make_unique<MessageBoxCloser>();
-        form_ = korvessa::OpenStartUpForm(korvessa::KorvessaProject());
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        window_ = std::make_unique<HostedWindow>();
+        QVERIFY(window_->Activate());
     }
 
-    void cleanup()
-    {
-        form_.reset();
-        closer_.reset();
-    }
+    void cleanup() { window_.reset(); }
 
     void pastedMegabyteIsCheckedOnce_data()
     {
@@ -94,14 +75,14 @@ private slots:
     {
         QFETCH(QString, pasted);
         QFETCH(QString, message);
-        auto* coinSlot = Find<TextBox>("Text2");
+        auto* coinSlot = window_->Find<TextBox>("Text2");
         coinSlot->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), coinSlot);
 
         QApplication::clipboard()->setText(pasted);
-        QTest::keyClick(form_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(window_->Window(), Qt::Key_V, Qt::ControlModifier);
 
-        QCOMPARE(closer_->SeenTexts(), QStringList{message});
+        QCOMPARE(window_->Boxes().SeenTexts(), QStringList{message});
         const std::u16string kept = coinSlot->Text();
         QVERIFY2(QStringView(kept.data(), static_cast<qsizetype>(kept.size())) == pasted,
                  qPrintable(QStringLiteral("the coin slot holds %1 characters of the %2 pasted")
@@ -109,9 +90,9 @@ private slots:
                                 .arg(pasted.size())));
 
         // The reader button takes the next swipe as if nothing had happened.
-        QTest::mouseClick(Find<QPushButton>("Command1"), Qt::LeftButton);
-        QCOMPARE(QString::fromStdU16String(Find<TextBox>("Text1")->Text()), kFirstSwipe);
-        QCOMPARE(closer_->Seen().size(), 1);
+        QTest::mouseClick(window_->Find<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(QString::fromStdU16String(window_->Find<TextBox>("Text1")->Text()), kFirstSwipe);
+        QCOMPARE(window_->Boxes().Seen().size(), 1);
     }
 };
 

@@ -4,9 +4,8 @@
 // (under the sanitizer build) no leak, and the coin slot's undo history stays
 // bounded. The resident memory is printed, not judged.
 
-#include "form.h"
-#include "korvessa_project.h"
-#include "message_box_closer.h"
+#include "expected_texts.h"
+#include "hosted_window.h"
 #include "text_box.h"
 
 #include <QApplication>
@@ -25,31 +24,17 @@ namespace {
 constexpr int kRounds = 10'000;
 constexpr int kWarmUpRounds = 100;
 
-const QString kAccepted = QString::fromUtf16(u"\u6295\u5E01\u6210\u529F" u"," u"\u6B22\u8FCE\u4E58\u5750" u"216"
-                                             u"\u8DEF\u516C\u4EA4\u8F66");  // 投币成功,欢迎乘坐216路公交车
-const QString kPayTwo = QString::fromUtf16(u"\u8BF7\u6295\u5165" u"2" u"\u5143");  // 请投入2元
-const QString kRefusal = QString::fromUtf16(u"\u4F59\u989D\u4E0D\u8DB3\uFF0C\u5361\u4E2D\u8FD8\u5269" u"0"
-                                            u"\u5143\uFF1B\u8BF7\u4ECE\u6295\u5E01\u53E3\u6295\u5165" u"2"
-                                            u"\u5143");  // 余额不足，卡中还剩0元；请从投币口投入2元
+const QString kAccepted = QString::fromStdU16String(expected::kAccepted);
+const QString kPayTwo = QString::fromStdU16String(expected::kPayTwo);
+const QString kRefusal = QString::fromStdU16String(expected::kRefusal);
 
 // What the balance box shows after a swipe: 8, 6, 4, 2 and 0 left, then the
 // refusal for ever; a balance below 0 would show up here as a wrong text.
 QString AfterSwipe(int swipe)
 {
     if (swipe <= 5)
-        return QString::fromUtf16(u"\u5361\u4E2D\u8FD8\u4F59") + QString::number(10 - 2 * swipe) +
-               QString::fromUtf16(u"\u5143");
+        return QString::fromStdU16String(expected::Balance(10 - 2 * swipe));
     return kRefusal;
-}
-
-// The offscreen platform warns about every message box it shows; ten thousand
-// of those would hide every other message of the run.
-QtMessageHandler gTestLogger = nullptr;
-void DropSizeHintWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains(QLatin1String("does not support propagateSizeHints")))
-        return;
-    gTestLogger(type, context, message);
 }
 
 qint64 ResidentKilobytes()
@@ -67,42 +52,23 @@ class SoakTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<korvessa::Form> form_;
-    std::unique_ptr<MessageBoxCloser> closer_;
-
-    template <class Control>
-    Control* Find(const char* name) const
-    {
-        auto* control = form_->findChild<Control*>(QString::fromLatin1(name));
-        if (control == nullptr)
-            qFatal("no control named %s", name);
-        return control;
-    }
+    std::unique_ptr<HostedWindow> window_;
 
 private slots:
     void initTestCase()
     {
-        gTestLogger = qInstallMessageHandler(DropSizeHintWarnings);
-        korvessa::PrepareApplication(korvessa::KorvessaProject());
-        closer_ = std::make_unique<MessageBoxCloser>();
-        form_ = korvessa::OpenStartUpForm(korvessa::KorvessaProject());
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        PrepareHostApplication();
+        window_ = std::make_unique<HostedWindow>();
+        QVERIFY(window_->Activate());
     }
 
-    void cleanupTestCase()
-    {
-        form_.reset();
-        closer_.reset();
-        qInstallMessageHandler(gTestLogger);
-    }
+    void cleanupTestCase() { window_.reset(); }
 
     void tenThousandSwipesAndCoinChanges()
     {
-        auto* reader = Find<QPushButton>("Command1");
-        auto* balanceBox = Find<TextBox>("Text1");
-        auto* coinSlot = Find<TextBox>("Text2");
+        auto* reader = window_->Find<QPushButton>("Command1");
+        auto* balanceBox = window_->Find<TextBox>("Text1");
+        auto* coinSlot = window_->Find<TextBox>("Text2");
         qsizetype widgetsAfterWarmUp = 0;
         qsizetype objectsAfterWarmUp = 0;
         qint64 residentAfterWarmUp = 0;
@@ -118,22 +84,22 @@ private slots:
             // Odd rounds pay the fare with "2", even ones delete it again.
             coinSlot->setFocus(Qt::TabFocusReason);
             const bool paying = round % 2 == 1;
-            QTest::keyClick(form_->windowHandle(), paying ? Qt::Key_2 : Qt::Key_Backspace);
-            if (closer_->SeenTexts() != QStringList{paying ? kAccepted : kPayTwo})
+            QTest::keyClick(window_->Window(), paying ? Qt::Key_2 : Qt::Key_Backspace);
+            if (window_->Boxes().SeenTexts() != QStringList{paying ? kAccepted : kPayTwo})
                 QFAIL(qPrintable(QStringLiteral("coin change %1 showed [%2], expected one box saying \"%3\"")
                                      .arg(round)
-                                     .arg(closer_->SeenTexts().join(QStringLiteral(", ")), paying ? kAccepted : kPayTwo)));
-            closer_->Forget();
+                                     .arg(window_->Boxes().SeenTexts().join(QStringLiteral(", ")), paying ? kAccepted : kPayTwo)));
+            window_->Boxes().Forget();
 
             if (round == kWarmUpRounds) {
                 widgetsAfterWarmUp = QApplication::allWidgets().size();
-                objectsAfterWarmUp = form_->findChildren<QObject*>().size();
+                objectsAfterWarmUp = window_->Form().findChildren<QObject*>().size();
                 residentAfterWarmUp = ResidentKilobytes();
             }
         }
 
         QCOMPARE(QApplication::allWidgets().size(), widgetsAfterWarmUp);
-        QCOMPARE(form_->findChildren<QObject*>().size(), objectsAfterWarmUp);
+        QCOMPARE(window_->Form().findChildren<QObject*>().size(), objectsAfterWarmUp);
         QCOMPARE(QApplication::topLevelWidgets().size(), 1);
         // The one thing a long day of edits could pile up on purpose.
         QVERIFY2(coinSlot->document()->availableUndoSteps() <= 100,

@@ -1,9 +1,8 @@
 // The fare box window, hosted in-process the way the program starts it: its
 // layout, look, keyboard and the three events that reach the fare rules.
 
-#include "korvessa_project.h"
-#include "form.h"
-#include "message_box_closer.h"
+#include "expected_texts.h"
+#include "hosted_window.h"
 #include "spelled_text.h"
 #include "text_box.h"
 
@@ -38,16 +37,13 @@ const QString kCoinCaption = QString::fromUtf16(u"\u6295\u5E01\u53E3");         
 const QString kSong = QString::fromUtf16(u"\u5B8B\u4F53");                              // 宋体
 const QString kKai = QString::fromUtf16(u"\u6977\u4F53_GB2312");                        // 楷体_GB2312
 
-const QString kAccepted = QString::fromUtf16(u"\u6295\u5E01\u6210\u529F" u"," u"\u6B22\u8FCE\u4E58\u5750" u"216"
-                                             u"\u8DEF\u516C\u4EA4\u8F66");  // 投币成功,欢迎乘坐216路公交车
-const QString kPayTwo = QString::fromUtf16(u"\u8BF7\u6295\u5165" u"2" u"\u5143");  // 请投入2元
-const QString kRefusal = QString::fromUtf16(u"\u4F59\u989D\u4E0D\u8DB3\uFF0C\u5361\u4E2D\u8FD8\u5269" u"0"
-                                            u"\u5143\uFF1B\u8BF7\u4ECE\u6295\u5E01\u53E3\u6295\u5165" u"2"
-                                            u"\u5143");  // 余额不足，卡中还剩0元；请从投币口投入2元
+const QString kAccepted = QString::fromStdU16String(expected::kAccepted);
+const QString kPayTwo = QString::fromStdU16String(expected::kPayTwo);
+const QString kRefusal = QString::fromStdU16String(expected::kRefusal);
 
 QString BalanceText(int yuan)
 {
-    return QString::fromUtf16(u"\u5361\u4E2D\u8FD8\u4F59") + QString::number(yuan) + QString::fromUtf16(u"\u5143");
+    return QString::fromStdU16String(expected::Balance(yuan));
 }
 
 QString Hex(QRgb rgb)
@@ -65,16 +61,14 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<korvessa::Form> form_;
-    std::unique_ptr<MessageBoxCloser> closer_;
+    std::unique_ptr<HostedWindow> window_;
+    korvessa::Form* form_ = nullptr;
+    MessageBoxCloser* closer_ = nullptr;
 
     template <class Control>
     Control* Find(const char* name) const
     {
-        auto* control = form_->findChild<Control*>(QString::fromLatin1(name));
-        if (control == nullptr)
-            qFatal("no control named %s", name);
-        return control;
+        return window_->Find<Control>(name);
     }
 
     QPushButton* Command1() const { return Find<QPushButton>("Command1"); }
@@ -101,22 +95,17 @@ private:
     }
 
 private slots:
-    void initTestCase() { korvessa::PrepareApplication(korvessa::KorvessaProject()); }
+    void initTestCase() { PrepareHostApplication(); }
 
     void init()
     {
-        closer_ = std::make_unique<MessageBoxCloser>();
-        form_ = korvessa::OpenStartUpForm(korvessa::KorvessaProject());
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        window_ = std::make_unique<HostedWindow>();
+        form_ = &window_->Form();
+        closer_ = &window_->Boxes();
+        QVERIFY(window_->Activate());
     }
 
-    void cleanup()
-    {
-        form_.reset();
-        closer_.reset();
-    }
+    void cleanup() { window_.reset(); }
 
     void windowOpensEmptyWithTheReaderFocused()
     {
