@@ -59,6 +59,29 @@ settle() {
     sleep 0.3
 }
 
+# balance_shot WINDOW OUT: the balance box's inside, as on screen now.
+balance_shot() {
+    shot "$1" "$work/balance-now.png"
+    crop "$work/balance-now.png" 211x35+131+91 "$2"
+}
+
+# wait_for_balance WINDOW OUT (differs|matches) REFERENCE: shoots the balance
+# box until it differs from, or matches, the reference; a loaded machine may
+# take a while to repaint.
+wait_for_balance() {
+    local window=$1 out=$2 how=$3 reference=$4
+    for _ in $(seq 50); do
+        balance_shot "$window" "$out"
+        if same_image "$out" "$reference"; then
+            [[ "$how" == matches ]] && return 0
+        else
+            [[ "$how" == differs ]] && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
 start_x_session
 
 "$program" 2>"$work/stderr" &
@@ -83,17 +106,11 @@ expect_pixel "$work/start.png" 336 272 255,128,0 "reader face"
 # Enter presses the focused reader button: the balance box fills.
 crop "$work/start.png" 211x35+131+91 "$work/balance-empty.png"
 xdotool key Return
-settle
-shot "$window" "$work/swipe1.png"
-crop "$work/swipe1.png" 211x35+131+91 "$work/balance-8.png"
-same_image "$work/balance-empty.png" "$work/balance-8.png" && fail "Enter did not swipe"
+wait_for_balance "$window" "$work/balance-8.png" differs "$work/balance-empty.png" || fail "Enter did not swipe"
 
 # Space swipes again, with a different text.
 xdotool key space
-settle
-shot "$window" "$work/swipe2.png"
-crop "$work/swipe2.png" 211x35+131+91 "$work/balance-6.png"
-same_image "$work/balance-8.png" "$work/balance-6.png" && fail "Space did not swipe"
+wait_for_balance "$window" "$work/balance-6.png" differs "$work/balance-8.png" || fail "Space did not swipe"
 
 # Tab twice reaches the coin slot; typing 2 opens one message box.
 xdotool key Tab Tab
@@ -150,10 +167,8 @@ pid=$!
 window=$(wait_for_window Korvessa)
 settle
 xdotool key Return
-settle
-shot "$window" "$work/rerun.png"
-crop "$work/rerun.png" 211x35+131+91 "$work/rerun-balance.png"
-same_image "$work/balance-8.png" "$work/rerun-balance.png" || fail "a new run does not start from a full card"
+wait_for_balance "$window" "$work/rerun-balance.png" matches "$work/balance-8.png" ||
+    fail "a new run does not start from a full card"
 xdotool windowactivate --sync "$window" key alt+F4
 wait "$pid" || fail "second run ended with status $?"
 
