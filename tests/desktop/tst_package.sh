@@ -11,14 +11,10 @@ build=$1
 here=$(dirname "$0")
 # shellcheck source=../e2e/lib/x_session.sh
 source "$here/../e2e/lib/x_session.sh"
+# shellcheck source=../e2e/lib/checks.sh
+source "$here/../e2e/lib/checks.sh"
 work=$(mktemp -d)
-failures=0
 app_id=org.korvessa.Korvessa
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 cleanup() {
     [[ -n "${program:-}" ]] && kill "$program" 2>/dev/null
@@ -44,7 +40,7 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 [[ "$(dpkg-deb --field "$deb" Package)" == korvessa ]] || fail "package name is '$(dpkg-deb --field "$deb" Package)'"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-arphic-gbsn00lp fonts-arphic-gkai00mp qt6-translations-l10n; do
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-arphic-gbsn00lp fonts-arphic-gkai00mp qt6-translations-l10n qt6-qpa-plugins; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends does not name $needed"
 done
 while read -r dependency; do
@@ -92,26 +88,14 @@ program=$!
 if window=$(wait_for_window Korvessa); then
     [[ "$(readlink "/proc/$program/exe")" == "$work/root/usr/bin/korvessa" ]] ||
         fail "the window belongs to $(readlink "/proc/$program/exe"), not the unpacked program"
-    import -window "$window" "$work/before.png"
-    xdotool key --window "$window" Return
-    sleep 0.5
-    import -window "$window" "$work/after.png"
-    # Text1's inside, at 96 dpi: empty yellow before the swipe, text after.
-    changed=$(compare -metric AE -crop 213x37+130+90 "$work/before.png" "$work/after.png" null: 2>&1 || true)
-    ((changed > 20)) || fail "Enter on the unpacked program's window changed only $changed pixels of the balance box"
-    xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || xdotool key alt+F4
-    status=0
-    for _ in $(seq 100); do
-        kill -0 "$program" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$program" 2>/dev/null; then
-        fail "the unpacked program did not end on Alt+F4"
-    else
-        wait "$program" || status=$?
-        program=
-        ((status == 0)) || fail "the unpacked program ended with status $status"
-    fi
+    sleep 0.3
+    balance_shot "$window" "$work/before.png"
+    xdotool windowactivate --sync "$window" key Return
+    wait_for_balance "$window" "$work/after.png" differs "$work/before.png" ||
+        fail "Enter on the unpacked program's window did not reach the balance box"
+    close_window "$window" "$program"
+    program=
+    [[ "$closed_status" == 0 ]] || fail "the unpacked program's status after Alt+F4: $closed_status"
 else
     fail "the unpacked program showed no window"
 fi

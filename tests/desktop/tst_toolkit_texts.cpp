@@ -5,20 +5,16 @@
 #include "form.h"
 #include "korvessa_project.h"
 #include "message_box.h"
+#include "message_box_closer.h"
 #include "project.h"
 #include "text_box.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -45,33 +41,10 @@ void TestToolkitTexts::initTestCase()
 
 void TestToolkitTexts::messageBoxButtonReadsOk()
 {
-    // ShowMessage blocks in the box's own event loop, so the box is read,
-    // and closed, from a timer that fires inside that loop.
-    QStringList buttonTexts;
-    bool sawBox = false;
-    QTimer reader;
-    connect(&reader, &QTimer::timeout, &reader, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        sawBox = true;
-        for (QAbstractButton* button : box->buttons())
-            buttonTexts << button->text();
-        reader.stop();
-        box->done(0);
-    });
-    reader.start(10);
-    QTimer::singleShot(5000, &reader, [&reader] {
-        // No box showed up: end whatever is modal so the test fails instead of hanging.
-        reader.stop();
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-
+    const MessageBoxCloser closer;
     ShowMessage(u"请投入2元");
-
-    QVERIFY2(sawBox, "ShowMessage showed no modal QMessageBox");
-    QCOMPARE(buttonTexts, QStringList{QStringLiteral("确定")});
+    QCOMPARE(closer.Seen().size(), 1);
+    QCOMPARE(closer.Seen().first().buttonTexts, QStringList{QStringLiteral("确定")});
 }
 
 void TestToolkitTexts::contextMenuOfEachBoxIsChinese_data()

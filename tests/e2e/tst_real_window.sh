@@ -9,13 +9,9 @@ program=$1
 here=$(dirname "$0")
 # shellcheck source=lib/x_session.sh
 source "$here/lib/x_session.sh"
+# shellcheck source=lib/checks.sh
+source "$here/lib/checks.sh"
 work=$(mktemp -d)
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # pixel IMAGE X Y -> "R,G,B"
 pixel() {
@@ -28,59 +24,14 @@ expect_pixel() {
     [[ "$actual" == "$expected" ]] || fail "$what at ($x,$y) is rgb($actual), expected rgb($expected)"
 }
 
-# crop IMAGE GEOMETRY OUT
-crop() {
-    convert "$1" -crop "$2" +repage "$3"
-}
-
-same_image() {
-    [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" == 0 ]]
-}
-
 shot() {
     import -window "$1" "$2"
-}
-
-visible_windows() {
-    xdotool search --onlyvisible --name '^Korvessa$' 2>/dev/null | sort
-}
-
-wait_for_window_count() {
-    local count=$1
-    for _ in $(seq 200); do
-        [[ $(visible_windows | wc -l) == "$count" ]] && return 0
-        sleep 0.05
-    done
-    fail "expected $count visible windows titled Korvessa, have $(visible_windows | wc -l)"
-    return 1
 }
 
 settle() {
     sleep 0.3
 }
 
-# balance_shot WINDOW OUT: the balance box's inside, as on screen now.
-balance_shot() {
-    shot "$1" "$work/balance-now.png"
-    crop "$work/balance-now.png" 211x35+131+91 "$2"
-}
-
-# wait_for_balance WINDOW OUT (differs|matches) REFERENCE: shoots the balance
-# box until it differs from, or matches, the reference; a loaded machine may
-# take a while to repaint.
-wait_for_balance() {
-    local window=$1 out=$2 how=$3 reference=$4
-    for _ in $(seq 50); do
-        balance_shot "$window" "$out"
-        if same_image "$out" "$reference"; then
-            [[ "$how" == matches ]] && return 0
-        else
-            [[ "$how" == differs ]] && return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
 
 start_x_session
 
@@ -104,7 +55,7 @@ expect_pixel "$work/start.png" 60 170 255,128,0 "reader face"
 expect_pixel "$work/start.png" 336 272 255,128,0 "reader face"
 
 # Enter presses the focused reader button: the balance box fills.
-crop "$work/start.png" 211x35+131+91 "$work/balance-empty.png"
+balance_shot "$window" "$work/balance-empty.png"
 xdotool key Return
 wait_for_balance "$window" "$work/balance-8.png" differs "$work/balance-empty.png" || fail "Enter did not swipe"
 
@@ -130,7 +81,7 @@ fi
 wait_for_window_count 1 || true
 settle
 shot "$window" "$work/paid.png"
-crop "$work/paid.png" 211x35+131+91 "$work/balance-after-paying.png"
+balance_shot "$window" "$work/balance-after-paying.png"
 same_image "$work/balance-6.png" "$work/balance-after-paying.png" || fail "the balance box changed while the box was open or on paying"
 red=$(convert "$work/paid.png" -crop 171x21+123+299 +repage -fx '(r>0.8 && g<0.4 && b<0.4) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:)
 ((red > 0)) || fail "the 2 in the coin slot is not shown in red"
@@ -148,18 +99,8 @@ fi
 wait_for_window_count 1 || true
 
 # Alt+F4 closes the window and ends the program with status 0.
-xdotool windowactivate --sync "$window" key alt+F4
-status=0
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-if kill -0 "$pid" 2>/dev/null; then
-    fail "the program is still running after Alt+F4"
-    kill "$pid"
-fi
-wait "$pid" || status=$?
-((status == 0)) || fail "exit status $status after closing"
+close_window "$window" "$pid"
+[[ "$closed_status" == 0 ]] || fail "exit status after Alt+F4: $closed_status"
 
 # The next run starts again from a full card: its first swipe shows what the first run's did.
 "$program" 2>>"$work/stderr" &
@@ -169,8 +110,8 @@ settle
 xdotool key Return
 wait_for_balance "$window" "$work/rerun-balance.png" matches "$work/balance-8.png" ||
     fail "a new run does not start from a full card"
-xdotool windowactivate --sync "$window" key alt+F4
-wait "$pid" || fail "second run ended with status $?"
+close_window "$window" "$pid"
+[[ "$closed_status" == 0 ]] || fail "exit status of the second run after Alt+F4: $closed_status"
 
 if ((failures > 0)); then
     echo "screenshots kept in $work" >&2

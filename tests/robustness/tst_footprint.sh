@@ -11,13 +11,9 @@ program=$(realpath "$1")
 here=$(dirname "$0")
 # shellcheck source=../e2e/lib/x_session.sh
 source "$here/../e2e/lib/x_session.sh"
+# shellcheck source=../e2e/lib/checks.sh
+source "$here/../e2e/lib/checks.sh"
 work=$(mktemp -d)
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # A desktop session's folders, all empty and private to this run. The
 # runtime folder exists, as a session manager makes it.
@@ -35,24 +31,6 @@ sanitizer_env=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 
 start_x_session || exit 1
 
-wait_for_exit() {
-    local pid=$1 what=$2
-    for _ in $(seq 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        fail "$what: still running after Alt+F4"
-        kill "$pid"
-    fi
-    status=0
-    wait "$pid" || status=$?
-}
-
-balance_area() {
-    import -window "$1" -crop 211x35+131+91 +repage "$2"
-}
-
 # run_once NAME [ARG...]: opens the window, swipes with Enter, closes it with
 # Alt+F4; the balance box must change and the program end with status 0.
 run_once() {
@@ -68,15 +46,13 @@ run_once() {
         return
     fi
     sleep 0.3
-    balance_area "$window" "$work/$name-before.png"
+    balance_shot "$window" "$work/$name-before.png"
     xdotool windowactivate --sync "$window" key Return
-    sleep 0.3
-    balance_area "$window" "$work/$name-after.png"
-    [[ "$(compare -metric AE "$work/$name-before.png" "$work/$name-after.png" null: 2>&1)" == 0 ]] &&
+    wait_for_balance "$window" "$work/$name-after.png" differs "$work/$name-before.png" ||
         fail "$name: Enter did not swipe"
-    xdotool windowactivate --sync "$window" key alt+F4
-    wait_for_exit "$pid" "$name"
-    ((status == 0)) || fail "$name: exit status $status: $(head -c 600 "$work/$name.stderr")"
+    close_window "$window" "$pid"
+    [[ "$closed_status" == 0 ]] ||
+        fail "$name: exit status after Alt+F4: $closed_status: $(head -c 600 "$work/$name.stderr")"
 }
 
 # The trace, one line per call of every process the program starts.

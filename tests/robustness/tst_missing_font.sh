@@ -11,15 +11,11 @@ program=$(realpath "$1")
 here=$(dirname "$0")
 # shellcheck source=../e2e/lib/x_session.sh
 source "$here/../e2e/lib/x_session.sh"
+# shellcheck source=../e2e/lib/checks.sh
+source "$here/../e2e/lib/checks.sh"
 work=$(mktemp -d)
 mkdir -m 700 "$work/runtime"
-failures=0
 latin_fonts=/usr/share/fonts/truetype/dejavu
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 [[ -d "$latin_fonts" ]] || { echo "FAIL: $latin_fonts is missing (Debian package fonts-dejavu-core)" >&2; exit 1; }
 cat >"$work/fonts.conf" <<EOF
@@ -36,7 +32,7 @@ start_x_session || exit 1
 # open_swipe_pay_close NAME [VAR=VALUE...]: opens the window, swipes, pays 2
 # (the message box is answered with Enter), and closes it with Alt+F4.
 open_swipe_pay_close() {
-    local name=$1 window pid status=0
+    local name=$1 window pid
     shift
     env XDG_RUNTIME_DIR="$work/runtime" "$@" "$program" 2>"$work/$name.stderr" &
     pid=$!
@@ -47,24 +43,18 @@ open_swipe_pay_close() {
         return
     fi
     sleep 0.3
-    import -window "$window" "$work/$name-start.png"
+    balance_shot "$window" "$work/$name-start.png"
     xdotool windowactivate --sync "$window" key Return
-    sleep 0.3
-    import -window "$window" "$work/$name-swiped.png"
-    [[ "$(compare -metric AE "$work/$name-start.png" "$work/$name-swiped.png" null: 2>&1)" == 0 ]] &&
+    wait_for_balance "$window" "$work/$name-swiped.png" differs "$work/$name-start.png" ||
         fail "$name: the swipe showed nothing"
     xdotool key Tab Tab type 2
-    sleep 0.5
-    xdotool key Return
-    sleep 0.3
-    xdotool windowactivate --sync "$window" key alt+F4
-    for _ in $(seq 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$pid" 2>/dev/null && { fail "$name: still running after Alt+F4"; kill "$pid"; }
-    wait "$pid" || status=$?
-    ((status == 0)) || fail "$name: exit status $status: $(head -c 600 "$work/$name.stderr")"
+    if wait_for_window_count 2; then
+        xdotool key Return
+        wait_for_window_count 1
+    fi
+    close_window "$window" "$pid"
+    [[ "$closed_status" == 0 ]] ||
+        fail "$name: exit status after Alt+F4: $closed_status: $(head -c 600 "$work/$name.stderr")"
 }
 
 open_swipe_pay_close no-chinese-font FONTCONFIG_FILE="$work/fonts.conf"

@@ -10,12 +10,8 @@ program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=../e2e/lib/checks.sh
+source "$(dirname "$0")/../e2e/lib/checks.sh"
 
 # A display number with no X server behind it, nor its lock or socket.
 free_display() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -19,7 +21,7 @@ public:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons standardButtons;
-        int buttonCount = 0;
+        QStringList buttonTexts;
     };
 
     MessageBoxCloser()
@@ -46,8 +48,10 @@ private:
             return;
         if (box != lastBox_) {
             lastBox_ = box;
-            seen_ << SeenBox{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                             static_cast<int>(box->buttons().size())};
+            SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}};
+            for (const QAbstractButton* button : box->buttons())
+                seen.buttonTexts << button->text();
+            seen_ << seen;
         }
         QTest::keyClick(box, Qt::Key_Return);
     }

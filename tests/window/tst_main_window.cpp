@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("Korvessa"));
         QCOMPARE(Spelled(box.text.toStdU16String()), Spelled(kAccepted.toStdU16String()));
         QCOMPARE(box.icon, QMessageBox::NoIcon);
-        QCOMPARE(box.buttonCount, 1);
+        QCOMPARE(box.buttonTexts.size(), 1);
         QCOMPARE(box.standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
