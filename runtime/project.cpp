@@ -1,5 +1,6 @@
 #include "project.h"
 
+#include "bare_session.h"
 #include "display_check.h"
 #include "font_fallback.h"
 #include "form.h"
@@ -29,7 +30,7 @@ QLocale LocaleFromId(int localeId)
 
 int RunEventLoop(int argc, char** argv, const ProjectDescription& project)
 {
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = CreateApplication(argc, argv);
     PrepareApplication(project);
     const std::unique_ptr<Form> form = OpenStartUpForm(project);
     return QApplication::exec();

@@ -1,0 +1,221 @@
+// Starting in a session without a D-Bus session bus or a runtime folder:
+// which sessions libdbus would launch a bus for, and what creating the
+// application object leaves behind in each kind of session.
+
+#include "bare_session.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+enum class AtBus { Nothing, Socket, OtherUsersSocket, File, Folder, LinkToSocket };
+
+// A listening AF_UNIX socket at path, as a bus daemon leaves it.
+bool MakeSocket(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (static_cast<std::size_t>(name.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()) + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool made = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        close(fd);
+    return made;
+}
+
+// Puts the given kind of thing at FOLDER/bus.
+bool Make(AtBus what, const QString& folder)
+{
+    const QString bus = folder + QLatin1String("/bus");
+    switch (what) {
+    case AtBus::Nothing:
+        return true;
+    case AtBus::Socket:
+        return MakeSocket(bus);
+    case AtBus::OtherUsersSocket:
+        return MakeSocket(bus) && lchown(QFile::encodeName(bus).constData(), 65534, 65534) == 0;
+    case AtBus::File: {
+        QFile file(bus);
+        return file.open(QIODevice::WriteOnly);
+    }
+    case AtBus::Folder:
+        return QDir(folder).mkdir(QLatin1String("bus"));
+    case AtBus::LinkToSocket:
+        return MakeSocket(folder + QLatin1String("/real-bus")) && QFile::link(QLatin1String("real-bus"), bus);
+    }
+    return false;
+}
+
+// Sets NAME to VALUE, or unsets it for a null VALUE.
+void SetEnv(const char* name, const QByteArray& value)
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+QStringList g_messages;
+
+void KeepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages << message;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(AtBus)
+
+class BareSessionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        savedAddress_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        savedRuntimeDir_ = qgetenv("XDG_RUNTIME_DIR");
+        savedTempDir_ = qgetenv("TMPDIR");
+        hadAddress_ = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+        hadRuntimeDir_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        hadTempDir_ = qEnvironmentVariableIsSet("TMPDIR");
+    }
+
+    void cleanup()
+    {
+        SetEnv("DBUS_SESSION_BUS_ADDRESS", hadAddress_ ? savedAddress_ : QByteArray());
+        SetEnv("XDG_RUNTIME_DIR", hadRuntimeDir_ ? savedRuntimeDir_ : QByteArray());
+        SetEnv("TMPDIR", hadTempDir_ ? savedTempDir_ : QByteArray());
+    }
+
+    void sessionBusConfigured_data()
+    {
+        QTest::addColumn<QByteArray>("address");  // null: unset
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::addColumn<AtBus>("atBus");
+        QTest::addColumn<bool>("configured");
+
+        const QByteArray unset;
+        QTest::newRow("an address counts even where nothing answers")
+            << QByteArray("unix:path=/nonexistent/bus") << false << AtBus::Nothing << true;
+        QTest::newRow("neither address nor runtime folder") << unset << false << AtBus::Nothing << false;
+        QTest::newRow("runtime folder without a bus") << unset << true << AtBus::Nothing << false;
+        QTest::newRow("bus socket in the runtime folder") << unset << true << AtBus::Socket << true;
+        QTest::newRow("empty address counts as unset") << QByteArray("") << true << AtBus::Nothing << false;
+        QTest::newRow("empty address, bus socket in the runtime folder")
+            << QByteArray("") << true << AtBus::Socket << true;
+        QTest::newRow("a file named bus is no bus") << unset << true << AtBus::File << false;
+        QTest::newRow("a folder named bus is no bus") << unset << true << AtBus::Folder << false;
+        QTest::newRow("a link to a bus socket is no bus") << unset << true << AtBus::LinkToSocket << false;
+        QTest::newRow("another user's socket is not this user's bus")
+            << unset << true << AtBus::OtherUsersSocket << false;
+    }
+
+    void sessionBusConfigured()
+    {
+        QFETCH(QByteArray, address);
+        QFETCH(bool, runtimeFolder);
+        QFETCH(AtBus, atBus);
+        QFETCH(bool, configured);
+
+        if (atBus == AtBus::OtherUsersSocket && geteuid() != 0)
+            QSKIP("only root can give a socket to another user");
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QVERIFY2(Make(atBus, runtime.path()), "cannot make what the row puts at runtime/bus");
+
+        const QByteArray runtimeDir = QFile::encodeName(runtime.path());
+        QCOMPARE(korvessa::SessionBusConfigured(address.isNull() ? nullptr : address.constData(),
+                                                runtimeFolder ? runtimeDir.constData() : nullptr),
+                 configured);
+    }
+
+    // What libdbus is told about the bus once the application exists, and
+    // that Qt made no runtime folder of its own, said nothing about one, and
+    // left TMPDIR as the session gave it.
+    void createApplication_data()
+    {
+        QTest::addColumn<QByteArray>("address");  // null: unset
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::addColumn<AtBus>("atBus");
+        QTest::addColumn<bool>("tempDirSet");
+        QTest::addColumn<QByteArray>("addressAfter");
+
+        const QByteArray unset;
+        const QByteArray disabled("disabled:");
+        QTest::newRow("desktop: address and runtime folder")
+            << QByteArray("unix:path=/nonexistent/bus") << true << AtBus::Nothing << true
+            << QByteArray("unix:path=/nonexistent/bus");
+        QTest::newRow("bus socket in the runtime folder") << unset << true << AtBus::Socket << true << unset;
+        QTest::newRow("runtime folder without a bus") << unset << true << AtBus::Nothing << true << disabled;
+        QTest::newRow("address, no runtime folder")
+            << QByteArray("unix:path=/nonexistent/bus") << false << AtBus::Nothing << true
+            << QByteArray("unix:path=/nonexistent/bus");
+        QTest::newRow("bare: neither") << unset << false << AtBus::Nothing << true << disabled;
+        QTest::newRow("bare, TMPDIR unset") << unset << false << AtBus::Nothing << false << disabled;
+    }
+
+    void createApplication()
+    {
+        QFETCH(QByteArray, address);
+        QFETCH(bool, runtimeFolder);
+        QFETCH(AtBus, atBus);
+        QFETCH(bool, tempDirSet);
+        QFETCH(QByteArray, addressAfter);
+
+        QTemporaryDir runtime;
+        QTemporaryDir temp;
+        QVERIFY(runtime.isValid() && temp.isValid());
+        QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(Make(atBus, runtime.path()));
+        SetEnv("DBUS_SESSION_BUS_ADDRESS", address);
+        SetEnv("XDG_RUNTIME_DIR", runtimeFolder ? QFile::encodeName(runtime.path()) : QByteArray());
+        SetEnv("TMPDIR", tempDirSet ? QFile::encodeName(temp.path()) : QByteArray());
+        const QStringList runtimeBefore = QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        g_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(KeepMessage);
+        {
+            int argc = 1;
+            char name[] = "tst_bare_session";
+            char* argv[] = {name, nullptr};
+            const std::unique_ptr<QApplication> application = korvessa::CreateApplication(argc, argv);
+            QVERIFY(application != nullptr);
+        }
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), addressAfter);
+        QCOMPARE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), !addressAfter.isNull());
+        QCOMPARE(qEnvironmentVariableIsSet("TMPDIR"), tempDirSet);
+        if (tempDirSet)
+            QCOMPARE(qgetenv("TMPDIR"), QFile::encodeName(temp.path()));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), runtimeBefore);
+        QCOMPARE(g_messages.filter(QLatin1String("runtime")), QStringList());
+    }
+
+private:
+    QByteArray savedAddress_;
+    QByteArray savedRuntimeDir_;
+    QByteArray savedTempDir_;
+    bool hadAddress_ = false;
+    bool hadRuntimeDir_ = false;
+    bool hadTempDir_ = false;
+};
+
+QTEST_APPLESS_MAIN(BareSessionTest)
+#include "tst_bare_session.moc"
