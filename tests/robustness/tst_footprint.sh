@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Runs the program under strace in a real X session, swipes once and closes
-# it, then checks that it wrote no file, made no directory, opened no network
-# socket, and left nothing in the home, XDG or working folders. Also checks
-# that it takes no command line of its own.
+# it, then checks that it started no other program, wrote no file, made no
+# directory, opened no network socket, left no process of its own running,
+# and left nothing in the home, XDG, temporary or working folders. It does so
+# twice, with no D-Bus session bus either time: once with a runtime folder,
+# as a desktop login gives, and once without one, as in a session started
+# from a service or a script, where libdbus would launch a bus of its own.
+# Also checks that it takes no command line of its own.
 #
 #   tst_footprint.sh PROGRAM
 set -uo pipefail
@@ -15,75 +19,143 @@ source "$here/../e2e/lib/x_session.sh"
 source "$here/../e2e/lib/checks.sh"
 work=$(mktemp -d)
 
-# A desktop session's folders, all empty and private to this run. The
-# runtime folder exists, as a session manager makes it.
-folders=(home config data cache state runtime cwd)
+# A session's folders, all empty and private to this run. The runtime folder
+# exists, as a session manager makes it, but has no bus in it.
+folders=(home config data cache state runtime tmp cwd)
 for folder in "${folders[@]}"; do
     mkdir -m 700 "$work/$folder"
 done
 session_env=(
-    HOME="$work/home"
+    HOME="$work/home" TMPDIR="$work/tmp"
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-    XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
+    XDG_STATE_HOME="$work/state"
 )
+desktop_env=(-u DBUS_SESSION_BUS_ADDRESS "${session_env[@]}" XDG_RUNTIME_DIR="$work/runtime")
+bare_env=(-u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR "${session_env[@]}")
 # LeakSanitizer cannot work under ptrace; the other tests of a sanitizer build look for leaks.
 sanitizer_env=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 
 start_x_session || exit 1
 
-# run_once NAME [ARG...]: opens the window, swipes with Enter, closes it with
-# Alt+F4; the balance box must change and the program end with status 0.
+# marked_processes MARK: the processes started with KORVESSA_FOOTPRINT_RUN=MARK
+# in their environment, which every process the program starts inherits,
+# whatever became of its parent; strace, the tracer, left out.
+marked_processes() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        grep -qzxF "KORVESSA_FOOTPRINT_RUN=$1" "$environ" 2>/dev/null || continue
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == strace ]] || echo "$pid"
+    done
+}
+
+tracer_running() {
+    local environ
+    for environ in /proc/[0-9]*/environ; do
+        grep -qzxF "KORVESSA_FOOTPRINT_RUN=$1" "$environ" 2>/dev/null && return 0
+    done
+    return 1
+}
+
+# run_once NAME ENV [ARG...]: opens the window with the env(1) arguments in
+# the array named ENV, swipes with Enter, closes it with Alt+F4; the balance
+# box must change and the program end with status 0, leaving no process of
+# its own running. Under the tracer, NAME.trace gets the trace.
 run_once() {
-    local name=$1 window pid
-    shift
-    (cd "$work/cwd" && exec env "${session_env[@]}" "${sanitizer_env[@]}" "${tracer[@]}" "$program" "$@" \
-        >"$work/$name.stdout" 2>"$work/$name.stderr") &
+    local name=$1 window pid left
+    local -n run_env=$2
+    shift 2
+    local mark="$work/$name"
+    local traced=()
+    ((${#tracer[@]} > 0)) && traced=("${tracer[@]}" -o "$work/$name.trace")
+    (cd "$work/cwd" && exec env "${run_env[@]}" KORVESSA_FOOTPRINT_RUN="$mark" "${sanitizer_env[@]}" \
+        "${traced[@]}" "$program" "$@" >"$work/$name.stdout" 2>"$work/$name.stderr") &
     pid=$!
     if ! window=$(wait_for_window Korvessa); then
         fail "$name: no window: $(head -c 600 "$work/$name.stderr")"
         kill "$pid" 2>/dev/null
         wait "$pid"
-        return
+    else
+        sleep 0.3
+        balance_shot "$window" "$work/$name-before.png"
+        xdotool windowactivate --sync "$window" key Return
+        wait_for_balance "$window" "$work/$name-after.png" differs "$work/$name-before.png" ||
+            fail "$name: Enter did not swipe"
+        close_window "$window" "$pid"
+        [[ "$closed_status" == 0 ]] ||
+            fail "$name: exit status after Alt+F4: $closed_status: $(head -c 600 "$work/$name.stderr")"
     fi
-    sleep 0.3
-    balance_shot "$window" "$work/$name-before.png"
-    xdotool windowactivate --sync "$window" key Return
-    wait_for_balance "$window" "$work/$name-after.png" differs "$work/$name-before.png" ||
-        fail "$name: Enter did not swipe"
-    close_window "$window" "$pid"
-    [[ "$closed_status" == 0 ]] ||
-        fail "$name: exit status after Alt+F4: $closed_status: $(head -c 600 "$work/$name.stderr")"
+
+    left=$(marked_processes "$mark")
+    if [[ -n "$left" ]]; then
+        # shellcheck disable=SC2086 # one process id a word
+        fail "$name: left running after it ended:"$'\n'"$(ps -o pid=,args= -p ${left//$'\n'/,})"
+        # shellcheck disable=SC2086
+        kill $left 2>/dev/null
+    fi
+    left_count[$name]=$(wc -w <<<"$left")
+    # The tracer ends once the last process it follows has.
+    for _ in $(seq 200); do
+        tracer_running "$mark" || break
+        sleep 0.05
+    done
+    tracer_running "$mark" && fail "$name: strace still running 10 s after the program ended"
 }
 
-# The trace, one line per call of every process the program starts.
-tracer=(strace -f -qq -o "$work/trace" -e trace=%file,%network,%process)
-run_once traced
+declare -A left_count
 
-# Any call that makes, removes, renames or links a file or folder counts,
-# even if it failed, since on another machine it might not. Only making a
-# folder that is already there changes nothing: Qt does that with the runtime folder.
-made=$(grep -E '^[0-9]+ +(mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|truncate|creat)\(' "$work/trace" |
-    grep -vE '^[0-9]+ +mkdir(at)?\(.* = -1 EEXIST')
-[[ -n "$made" ]] && fail "changes the file system:"$'\n'"$made"
+# check_trace NAME: what the program and anything it started did, from NAME.trace.
+check_trace() {
+    local name=$1 trace=$work/$1.trace started made written network connected folder left
 
-# Opening for writing counts unless it is a device such as /dev/null.
-written=$(grep -E '^[0-9]+ +(open|openat|openat2)\(' "$work/trace" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND' |
-    grep -vE '"/dev/(null|tty|pts/|dri/)')
-[[ -n "$written" ]] && fail "opens files for writing:"$'\n'"$written"
+    # Starting any other program counts, even if it failed.
+    started=$(grep -E '^[0-9]+ +execve(at)?\(' "$trace" | grep -vF "execve(\"$program\", ")
+    [[ -n "$started" ]] && fail "$name: starts other programs:"$'\n'"$started"
 
-network=$(grep -E '^[0-9]+ +socket\(' "$work/trace" | grep -v 'socket(AF_UNIX')
-[[ -n "$network" ]] && fail "opens network sockets:"$'\n'"$network"
-connected=$(grep -E '^[0-9]+ +(connect|bind|sendto)\(' "$work/trace" | grep -v 'sa_family=AF_UNIX')
-[[ -n "$connected" ]] && fail "connects outside the machine's own sockets:"$'\n'"$connected"
+    # Any call that makes, removes, renames or links a file or folder counts,
+    # even if it failed, since on another machine it might not. Only making a
+    # folder that is already there changes nothing (Qt does that with the
+    # runtime folder), nor does one inside /dev/null, which no machine can make.
+    made=$(grep -E '^[0-9]+ +(mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|truncate|creat)\(' "$trace" |
+        grep -vE '^[0-9]+ +mkdir(at)?\(.* = -1 EEXIST' |
+        grep -vE '^[0-9]+ +mkdir(at)?\((AT_FDCWD, )?"/dev/null/[^"]*", .* = -1 ENOTDIR')
+    [[ -n "$made" ]] && fail "$name: changes the file system:"$'\n'"$made"
 
-for folder in "${folders[@]}"; do
-    left=$(find "$work/$folder" -mindepth 1 | head -20)
-    [[ -n "$left" ]] && fail "left in $folder:"$'\n'"$left"
-done
+    # Opening for writing counts unless it is a device such as /dev/null.
+    written=$(grep -E '^[0-9]+ +(open|openat|openat2)\(' "$trace" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND' |
+        grep -vE '"/dev/(null|tty|pts/|dri/)')
+    [[ -n "$written" ]] && fail "$name: opens files for writing:"$'\n'"$written"
+
+    network=$(grep -E '^[0-9]+ +socket\(' "$trace" | grep -v 'socket(AF_UNIX')
+    [[ -n "$network" ]] && fail "$name: opens network sockets:"$'\n'"$network"
+    # A sendto without an address goes to the peer that connect named.
+    connected=$(grep -E '^[0-9]+ +(connect|bind|sendto)\(' "$trace" | grep -v 'sa_family=AF_UNIX' |
+        grep -vE '^[0-9]+ +sendto\(.*, NULL, 0(\)| <unfinished)')
+    [[ -n "$connected" ]] && fail "$name: connects outside the machine's own sockets:"$'\n'"$connected"
+
+    for folder in "${folders[@]}"; do
+        left=$(find "$work/$folder" -mindepth 1 | head -20)
+        [[ -n "$left" ]] && fail "$name: left in $folder:"$'\n'"$left"
+        find "$work/$folder" -mindepth 1 -delete
+    done
+
+    echo "$name: $(grep -c . <<<"$started") other programs started, $(grep -c . <<<"$made") changes to the file system," \
+        "$(grep -c . <<<"$written") files opened for writing, ${left_count[$name]} processes left running"
+}
+
+# The trace, one line per call of the program and of every process it starts;
+# -D: strace is not the program's parent, so the program's end is seen as it
+# happens, even while a process it started goes on.
+tracer=(strace -D -f -qq -e trace=%file,%network,%process)
+run_once with_runtime_folder desktop_env
+check_trace with_runtime_folder
+run_once bare_session bare_env
+check_trace bare_session
 
 # No command line of its own: options and words change nothing, print nothing.
 tracer=()
-run_once arguments --help --version -h -v /tmp/some-file.txt
+run_once arguments desktop_env --help --version -h -v /tmp/some-file.txt
 [[ -s "$work/arguments.stdout" ]] && fail "prints on stdout for arguments: $(head -c 300 "$work/arguments.stdout")"
 grep -qiE 'usage|unknown|option|version' "$work/arguments.stderr" &&
     fail "answers its arguments: $(head -c 300 "$work/arguments.stderr")"
