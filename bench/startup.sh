@@ -64,10 +64,11 @@ for _ in $(seq 200); do
 done
 [[ -s "$work/display" ]] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
 
-# Every series sees the same environment: this display, the xcb platform, and
-# a runtime folder of its own.
+# Every series sees the same environment: this display, the xcb platform, a
+# runtime folder of its own, and no session bus. The program tells libdbus
+# so itself where there is none; the floor, left to libdbus, would launch one.
 export DISPLAY=":$(cat "$work/display")"
-export XDG_RUNTIME_DIR=$work/runtime
+export XDG_RUNTIME_DIR=$work/runtime DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
 

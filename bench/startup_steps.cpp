@@ -5,7 +5,8 @@
 //
 // display: the program's check that the display can be reached, which
 // RunProject makes before anything else (the floor makes none).
-// application: the QApplication object. fonts: Qt's font database, which any
+// application: the QApplication object (the program: CreateApplication,
+// as RunProject makes it). fonts: Qt's font database, which any
 // window with text loads; asked for here first, so that the steps after it
 // compare like with like. setup: PrepareApplication (the program: name,
 // locale, translations, font fallback) or the two font substitutions (the
@@ -13,6 +14,7 @@
 // the hand-built window and show. painted: until the first paint of the
 // window has been handled. Run each in a fresh process, on a display.
 
+#include "bare_session.h"
 #include "display_check.h"
 #include "floor_window.h"
 #include "form.h"
@@ -81,7 +83,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const double displayMs = stopwatch.Lap();
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application =
+        program ? korvessa::CreateApplication(argc, argv) : std::make_unique<QApplication>(argc, argv);
     const double applicationMs = stopwatch.Lap();
     (void)QFontDatabase::families();
     const double fontsMs = stopwatch.Lap();
