@@ -8,9 +8,11 @@
 #   desktop_session.sh COMMAND [ARG...]
 set -euo pipefail
 
-here=$(dirname "$0")
-# shellcheck source=../e2e/lib/x_session.sh
-source "$here/../e2e/lib/x_session.sh"
+support=$(dirname "$0")/../support
+# shellcheck source=../support/checks.sh
+source "$support/checks.sh"
+# shellcheck source=../support/x_session.sh
+source "$support/x_session.sh"
 
 # A private runtime folder keeps the buses' sockets apart from any other
 # session's, and from other tests running at the same time.
@@ -18,7 +20,7 @@ runtime_dir=$(mktemp -d)
 export XDG_RUNTIME_DIR=$runtime_dir
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
-start_x_session || { rm -rf "$runtime_dir"; exit 1; }
 trap 'stop_x_session; rm -rf "$runtime_dir"' EXIT
+start_x_session
 
 dbus-run-session -- "$@"

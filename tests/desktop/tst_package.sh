@@ -8,21 +8,16 @@
 set -euo pipefail
 
 build=$1
-here=$(dirname "$0")
-# shellcheck source=../e2e/lib/x_session.sh
-source "$here/../e2e/lib/x_session.sh"
-# shellcheck source=../e2e/lib/checks.sh
-source "$here/../e2e/lib/checks.sh"
+support=$(dirname "$0")/../support
+# shellcheck source=../support/checks.sh
+source "$support/checks.sh"
+# shellcheck source=../support/x_session.sh
+source "$support/x_session.sh"
+# shellcheck source=../support/window_steps.sh
+source "$support/window_steps.sh"
 work=$(mktemp -d)
+trap 'stop_x_session; rm -rf "$work"' EXIT
 app_id=org.korvessa.Korvessa
-
-cleanup() {
-    [[ -n "${program:-}" ]] && kill "$program" 2>/dev/null
-    stop_x_session
-    rm -rf "$work"
-}
-
-trap cleanup EXIT
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || {
     cat "$work/cpack.log" >&2
@@ -82,26 +77,12 @@ fi
 # The unpacked program runs: its window opens, a swipe reaches the balance
 # box, and Alt+F4 ends it with status 0.
 start_x_session
-trap cleanup EXIT  # start_x_session set its own
-"$work/root/usr/bin/korvessa" &
-program=$!
-if window=$(wait_for_window Korvessa); then
-    [[ "$(readlink "/proc/$program/exe")" == "$work/root/usr/bin/korvessa" ]] ||
-        fail "the window belongs to $(readlink "/proc/$program/exe"), not the unpacked program"
-    sleep 0.3
-    balance_shot "$window" "$work/before.png"
-    xdotool windowactivate --sync "$window" key Return
-    wait_for_balance "$window" "$work/after.png" differs "$work/before.png" ||
-        fail "Enter on the unpacked program's window did not reach the balance box"
-    close_window "$window" "$program"
-    program=
-    [[ "$closed_status" == 0 ]] || fail "the unpacked program's status after Alt+F4: $closed_status"
-else
-    fail "the unpacked program showed no window"
+unpacked=$work/root/usr/bin/korvessa
+if open_window "$work/unpacked" "$unpacked"; then
+    [[ "$(readlink "/proc/$opened_pid/exe")" == "$unpacked" ]] ||
+        fail "the window belongs to $(readlink "/proc/$opened_pid/exe"), not the unpacked program"
+    swipe_card
+    close_window
 fi
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "the package builds, validates, unpacks and runs"
+report_checks "package"

@@ -6,116 +6,80 @@
 set -euo pipefail
 
 program=$1
-here=$(dirname "$0")
-# shellcheck source=lib/x_session.sh
-source "$here/lib/x_session.sh"
-# shellcheck source=lib/checks.sh
-source "$here/lib/checks.sh"
+support=$(dirname "$0")/../support
+# shellcheck source=../support/checks.sh
+source "$support/checks.sh"
+# shellcheck source=../support/x_session.sh
+source "$support/x_session.sh"
+# shellcheck source=../support/window_steps.sh
+source "$support/window_steps.sh"
 work=$(mktemp -d)
+trap 'stop_x_session; ((failures > 0)) && echo "screenshots kept in $work" >&2 || rm -rf "$work"' EXIT
 
-# pixel IMAGE X Y -> "R,G,B"
-pixel() {
-    convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
+title_of() {
+    xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
 }
 
-expect_pixel() {
-    local image=$1 x=$2 y=$3 expected=$4 what=$5 actual
-    actual=$(pixel "$image" "$x" "$y")
-    [[ "$actual" == "$expected" ]] || fail "$what at ($x,$y) is rgb($actual), expected rgb($expected)"
+window_active() {
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$opened_window" ]]
 }
-
-shot() {
-    import -window "$1" "$2"
-}
-
-settle() {
-    sleep 0.3
-}
-
 
 start_x_session
-
-"$program" 2>"$work/stderr" &
-pid=$!
-window=$(wait_for_window Korvessa)
-settle
+open_window "$work/first" "$program" || exit 1
 
 # The title is exactly the caption: nothing appended by the toolkit.
-title=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
-[[ "$title" == Korvessa ]] || fail "window title is '$title'"
-read -r width height < <(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+[[ "$(title_of "$opened_window")" == Korvessa ]] || fail "window title is '$(title_of "$opened_window")'"
+read -r width height < <(xwininfo -id "$opened_window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 [[ "$width x $height" == "378 x 343" ]] || fail "client area is $width x $height"
-[[ $(xdotool getactivewindow) == "$window" ]] || fail "the window is not active when it opens"
+wait_for 10 "the window to be active" window_active || fail "the window is not active when it opens"
 
-shot "$window" "$work/start.png"
-expect_pixel "$work/start.png" 4 80 192,192,192 "window background"
-expect_pixel "$work/start.png" 340 124 255,255,128 "balance box"
-expect_pixel "$work/start.png" 290 318 255,255,128 "coin slot"
-expect_pixel "$work/start.png" 60 170 255,128,0 "reader face"
-expect_pixel "$work/start.png" 336 272 255,128,0 "reader face"
+# The reader's face is orange to its bottom right corner too (open_window
+# waited for the background, the top of the face and the two boxes).
+shot "$opened_window" "$work/start.png"
+corner=$(colours_at "$work/start.png" 336,272)
+[[ "$corner" == 255,128,0 ]] || fail "the reader face at (336,272) is rgb($corner), expected rgb(255,128,0)"
 
-# Enter presses the focused reader button: the balance box fills.
-balance_shot "$window" "$work/balance-empty.png"
-xdotool key Return
-wait_for_balance "$window" "$work/balance-8.png" differs "$work/balance-empty.png" || fail "Enter did not swipe"
+# Enter presses the focused reader button; Space swipes again, with a different text.
+empty=$opened_balance
+swipe_card Return
+after_one=$opened_balance
+swipe_card space
+after_two=$opened_balance
 
-# Space swipes again, with a different text.
-xdotool key space
-wait_for_balance "$window" "$work/balance-6.png" differs "$work/balance-8.png" || fail "Space did not swipe"
-
-# Tab twice reaches the coin slot; typing 2 opens one message box.
-xdotool key Tab Tab
-settle
-xdotool type --delay 50 2
-wait_for_window_count 2 || true
-box=$(comm -13 <(echo "$window") <(visible_windows) | head -1)
-if [[ -n "$box" ]]; then
-    box_title=$(xprop -id "$box" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
-    [[ "$box_title" == Korvessa ]] || fail "message box title is '$box_title'"
-    shot "$box" "$work/accepted.png"
+# Tab twice reaches the coin slot; typing 2 opens one message box, titled
+# Korvessa, and shows the 2 in red.
+xdotool key Tab Tab type 2
+if wait_for_message_box "$work/accepted.png"; then
+    [[ "$(title_of "$message_box")" == Korvessa ]] || fail "message box title is '$(title_of "$message_box")'"
     # While the box is open, the window takes no input.
-    xdotool mousemove --window "$window" 70 270 click 1
-    settle
-    xdotool key Return
+    xdotool mousemove --window "$opened_window" 70 270 click 1
+    answer_message_box
 fi
-wait_for_window_count 1 || true
-settle
-shot "$window" "$work/paid.png"
-balance_shot "$window" "$work/balance-after-paying.png"
-same_image "$work/balance-6.png" "$work/balance-after-paying.png" || fail "the balance box changed while the box was open or on paying"
-red=$(convert "$work/paid.png" -crop 171x21+123+299 +repage -fx '(r>0.8 && g<0.4 && b<0.4) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:)
-((red > 0)) || fail "the 2 in the coin slot is not shown in red"
+coin_slot_red() {
+    shot "$opened_window" "$work/paid.png" && (($(red_ink_pixels "$work/paid.png" 171x21+123+299) > 0))
+}
+wait_for 10 "the 2 in the coin slot to show in red" coin_slot_red || fail "the 2 in the coin slot is not shown in red"
 
 # Backspace empties the coin slot and asks for 2 yuan: a second, different box.
 xdotool key BackSpace
-wait_for_window_count 2 || true
-box=$(comm -13 <(echo "$window") <(visible_windows) | head -1)
-if [[ -n "$box" ]]; then
-    shot "$box" "$work/refused.png"
+if wait_for_message_box "$work/refused.png"; then
     [[ -f "$work/accepted.png" ]] && same_image "$work/accepted.png" "$work/refused.png" &&
         fail "the refusal box shows the same as the acceptance box"
-    xdotool key Return
+    answer_message_box
 fi
-wait_for_window_count 1 || true
+# By now the click and the paying have long been handled and painted.
+shot "$opened_window" "$work/balance-after-paying.png" "$balance_box"
+same_image "$after_two" "$work/balance-after-paying.png" ||
+    fail "the balance box changed while the box was open or on paying"
 
-# Alt+F4 closes the window and ends the program with status 0.
-close_window "$window" "$pid"
-[[ "$closed_status" == 0 ]] || fail "exit status after Alt+F4: $closed_status"
+close_window
 
 # The next run starts again from a full card: its first swipe shows what the first run's did.
-"$program" 2>>"$work/stderr" &
-pid=$!
-window=$(wait_for_window Korvessa)
-settle
-xdotool key Return
-wait_for_balance "$window" "$work/rerun-balance.png" matches "$work/balance-8.png" ||
-    fail "a new run does not start from a full card"
-close_window "$window" "$pid"
-[[ "$closed_status" == 0 ]] || fail "exit status of the second run after Alt+F4: $closed_status"
-
-if ((failures > 0)); then
-    echo "screenshots kept in $work" >&2
-    exit 1
+if open_window "$work/second" "$program"; then
+    same_image "$opened_balance" "$empty" || fail "a new run does not open with an empty balance box"
+    swipe_card Return
+    same_image "$opened_balance" "$after_one" || fail "a new run does not start from a full card"
+    close_window
 fi
-rm -rf "$work"
-echo "real window: all checks passed"
+
+report_checks "real window"

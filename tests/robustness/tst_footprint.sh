@@ -12,12 +12,15 @@
 set -uo pipefail
 
 program=$(realpath "$1")
-here=$(dirname "$0")
-# shellcheck source=../e2e/lib/x_session.sh
-source "$here/../e2e/lib/x_session.sh"
-# shellcheck source=../e2e/lib/checks.sh
-source "$here/../e2e/lib/checks.sh"
+support=$(dirname "$0")/../support
+# shellcheck source=../support/checks.sh
+source "$support/checks.sh"
+# shellcheck source=../support/x_session.sh
+source "$support/x_session.sh"
+# shellcheck source=../support/window_steps.sh
+source "$support/window_steps.sh"
 work=$(mktemp -d)
+trap 'stop_x_session; ((failures > 0)) && echo "the traces and screenshots are kept in $work" >&2 || rm -rf "$work"' EXIT
 
 # A session's folders, all empty and private to this run. The runtime folder
 # exists, as a session manager makes it, but has no bus in it.
@@ -50,42 +53,27 @@ marked_processes() {
     done
 }
 
-tracer_running() {
+tracer_gone() {
     local environ
     for environ in /proc/[0-9]*/environ; do
-        grep -qzxF "KORVESSA_FOOTPRINT_RUN=$1" "$environ" 2>/dev/null && return 0
+        grep -qzxF "KORVESSA_FOOTPRINT_RUN=$1" "$environ" 2>/dev/null && return 1
     done
-    return 1
+    return 0
 }
 
 # run_once NAME ENV [ARG...]: opens the window with the env(1) arguments in
-# the array named ENV, swipes with Enter, closes it with Alt+F4; the balance
-# box must change and the program end with status 0, leaving no process of
-# its own running. Under the tracer, NAME.trace gets the trace.
+# the array named ENV, swipes with Enter, closes it with Alt+F4; the program
+# must end with status 0, leaving no process of its own running. Under the
+# tracer, NAME.trace gets the trace.
 run_once() {
-    local name=$1 window pid left
+    local name=$1 left
     local -n run_env=$2
     shift 2
     local mark="$work/$name"
     local traced=()
     ((${#tracer[@]} > 0)) && traced=("${tracer[@]}" -o "$work/$name.trace")
-    (cd "$work/cwd" && exec env "${run_env[@]}" KORVESSA_FOOTPRINT_RUN="$mark" "${sanitizer_env[@]}" \
-        "${traced[@]}" "$program" "$@" >"$work/$name.stdout" 2>"$work/$name.stderr") &
-    pid=$!
-    if ! window=$(wait_for_window Korvessa); then
-        fail "$name: no window: $(head -c 600 "$work/$name.stderr")"
-        kill "$pid" 2>/dev/null
-        wait "$pid"
-    else
-        sleep 0.3
-        balance_shot "$window" "$work/$name-before.png"
-        xdotool windowactivate --sync "$window" key Return
-        wait_for_balance "$window" "$work/$name-after.png" differs "$work/$name-before.png" ||
-            fail "$name: Enter did not swipe"
-        close_window "$window" "$pid"
-        [[ "$closed_status" == 0 ]] ||
-            fail "$name: exit status after Alt+F4: $closed_status: $(head -c 600 "$work/$name.stderr")"
-    fi
+    open_swipe_close "$work/$name" env -C "$work/cwd" "${run_env[@]}" KORVESSA_FOOTPRINT_RUN="$mark" \
+        "${sanitizer_env[@]}" "${traced[@]}" "$program" "$@"
 
     left=$(marked_processes "$mark")
     if [[ -n "$left" ]]; then
@@ -96,11 +84,8 @@ run_once() {
     fi
     left_count[$name]=$(wc -w <<<"$left")
     # The tracer ends once the last process it follows has.
-    for _ in $(seq 200); do
-        tracer_running "$mark" || break
-        sleep 0.05
-    done
-    tracer_running "$mark" && fail "$name: strace still running 10 s after the program ended"
+    wait_for 10 "$name: strace to end after the program" tracer_gone "$mark" ||
+        fail "$name: strace still running 10 s after the program ended"
 }
 
 declare -A left_count
@@ -160,9 +145,4 @@ run_once arguments desktop_env --help --version -h -v /tmp/some-file.txt
 grep -qiE 'usage|unknown|option|version' "$work/arguments.stderr" &&
     fail "answers its arguments: $(head -c 300 "$work/arguments.stderr")"
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed; the trace and screenshots are in $work" >&2
-    exit 1
-fi
-rm -rf "$work"
-echo "footprint: all checks passed"
+report_checks "footprint"

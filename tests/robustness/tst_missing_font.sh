@@ -8,68 +8,50 @@
 set -uo pipefail
 
 program=$(realpath "$1")
-here=$(dirname "$0")
-# shellcheck source=../e2e/lib/x_session.sh
-source "$here/../e2e/lib/x_session.sh"
-# shellcheck source=../e2e/lib/checks.sh
-source "$here/../e2e/lib/checks.sh"
+support=$(dirname "$0")/../support
+# shellcheck source=../support/checks.sh
+source "$support/checks.sh"
+# shellcheck source=../support/x_session.sh
+source "$support/x_session.sh"
+# shellcheck source=../support/window_steps.sh
+source "$support/window_steps.sh"
 work=$(mktemp -d)
+trap 'stop_x_session; ((failures > 0)) && echo "screenshots kept in $work" >&2 || rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 latin_fonts=/usr/share/fonts/truetype/dejavu
 
 [[ -d "$latin_fonts" ]] || { echo "FAIL: $latin_fonts is missing (Debian package fonts-dejavu-core)" >&2; exit 1; }
-cat >"$work/fonts.conf" <<EOF
+cat >"$work/fonts.conf" <<EOT
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <dir>$latin_fonts</dir>
   <cachedir>$work/font-cache</cachedir>
 </fontconfig>
-EOF
+EOT
 
 start_x_session || exit 1
 
-# open_swipe_pay_close NAME [VAR=VALUE...]: opens the window, swipes, pays 2
-# (the message box is answered with Enter), and closes it with Alt+F4.
-open_swipe_pay_close() {
-    local name=$1 window pid
+# use_the_window NAME [VAR=VALUE...]: opens the window, swipes, pays 2 and
+# closes it; NAME.stderr keeps what the program said.
+use_the_window() {
+    local name=$1
     shift
-    env XDG_RUNTIME_DIR="$work/runtime" "$@" "$program" 2>"$work/$name.stderr" &
-    pid=$!
-    if ! window=$(wait_for_window Korvessa); then
-        fail "$name: the window did not open: $(head -c 600 "$work/$name.stderr")"
-        kill "$pid" 2>/dev/null
-        wait "$pid"
-        return
-    fi
-    sleep 0.3
-    balance_shot "$window" "$work/$name-start.png"
-    xdotool windowactivate --sync "$window" key Return
-    wait_for_balance "$window" "$work/$name-swiped.png" differs "$work/$name-start.png" ||
-        fail "$name: the swipe showed nothing"
-    xdotool key Tab Tab type 2
-    if wait_for_window_count 2; then
-        xdotool key Return
-        wait_for_window_count 1
-    fi
-    close_window "$window" "$pid"
-    [[ "$closed_status" == 0 ]] ||
-        fail "$name: exit status after Alt+F4: $closed_status: $(head -c 600 "$work/$name.stderr")"
+    open_window "$work/$name" env XDG_RUNTIME_DIR="$work/runtime" "$@" "$program" || return
+    swipe_card
+    pay_two
+    close_window
 }
 
-open_swipe_pay_close no-chinese-font FONTCONFIG_FILE="$work/fonts.conf"
+use_the_window no-chinese-font FONTCONFIG_FILE="$work/fonts.conf"
+said=$(head -c 800 "$work/no-chinese-font.stderr")
 lines=$(wc -l <"$work/no-chinese-font.stderr")
-((lines == 1)) || fail "without Chinese fonts, stderr has $lines lines, expected 1:"$'\n'"$(head -c 800 "$work/no-chinese-font.stderr")"
-grep -q '宋体' "$work/no-chinese-font.stderr" || fail "stderr does not name 宋体: $(head -c 300 "$work/no-chinese-font.stderr")"
-grep -q '楷体_GB2312' "$work/no-chinese-font.stderr" || fail "stderr does not name 楷体_GB2312: $(head -c 300 "$work/no-chinese-font.stderr")"
+((lines == 1)) || fail "without Chinese fonts, stderr has $lines lines, expected 1:"$'\n'"$said"
+grep -q '宋体' <<<"$said" || fail "stderr does not name 宋体: $said"
+grep -q '楷体_GB2312' <<<"$said" || fail "stderr does not name 楷体_GB2312: $said"
 
-open_swipe_pay_close own-fonts
+use_the_window own-fonts
 grep -q 'missing the font' "$work/own-fonts.stderr" &&
     fail "with the machine's fonts it still reports one missing: $(head -c 300 "$work/own-fonts.stderr")"
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed; screenshots are in $work" >&2
-    exit 1
-fi
-rm -rf "$work"
-echo "missing font: all checks passed"
+report_checks "missing font"

@@ -10,8 +10,9 @@ program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
-# shellcheck source=../e2e/lib/checks.sh
-source "$(dirname "$0")/../e2e/lib/checks.sh"
+support=$(dirname "$0")/../support
+# shellcheck source=../support/checks.sh
+source "$support/checks.sh"
 
 # A display number with no X server behind it, nor its lock or socket.
 free_display() {
@@ -22,10 +23,10 @@ free_display() {
 }
 unreachable=$(free_display)
 
-# run_without_display [VAR=VALUE...] [-- ARG...]: the program with nothing of
-# the caller's display or platform left, in an empty folder that a core dump
-# would land in. Sets status.
-run_without_display() {
+# start_without_display [VAR=VALUE...] [-- ARG...]: starts the program with
+# nothing of the caller's display or platform left, in an empty folder that a
+# core dump would land in. Sets pid.
+start_without_display() {
     local assignments=() arguments=()
     while (($# > 0)) && [[ "$1" != -- ]]; do
         assignments+=("$1")
@@ -34,18 +35,31 @@ run_without_display() {
     (($# > 0)) && shift
     arguments=("$@")
     rm -rf "$work/cwd" && mkdir "$work/cwd"
-    status=0
     (cd "$work/cwd" && ulimit -c unlimited 2>/dev/null
      exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$work/runtime" \
-         "${assignments[@]}" timeout "$limit" "$program" "${arguments[@]}" >"$work/stdout" 2>"$work/stderr") ||
-        status=$?
+         "${assignments[@]}" "$program" "${arguments[@]}" >"$work/stdout" 2>"$work/stderr") &
+    pid=$!
+}
+
+# Blocked in a poll: the event loop, waiting for events.
+waits_for_events() {
+    [[ "$(cat "/proc/$1/wchan" 2>/dev/null)" == *poll* ]]
+}
+
+# end_program: stops the program if it still runs. Sets status.
+end_program() {
+    kill "$pid" 2>/dev/null
+    status=0
+    wait "$pid" || status=$?
 }
 
 # expect_refusal NAME REASON [VAR=VALUE...] [-- ARG...]
 expect_refusal() {
     local name=$1 reason=$2 lines
     shift 2
-    limit=20 run_without_display "$@"
+    start_without_display "$@"
+    wait_for 20 "$name: the program to end" ended "$pid" || fail "$name: still running 20 s after its start"
+    end_program
     lines=$(wc -l <"$work/stderr")
     ((status == 1)) || fail "$name: exit status $status, expected 1"
     ((lines == 1)) || fail "$name: $lines lines on stderr, expected 1: $(head -c 600 "$work/stderr")"
@@ -57,12 +71,15 @@ expect_refusal() {
 }
 
 # expect_start NAME [VAR=VALUE...] [-- ARG...]: a platform that needs no
-# display starts and keeps running until it is stopped.
+# display starts: the program gets as far as waiting in its event loop, and
+# is still there to be stopped.
 expect_start() {
     local name=$1
     shift
-    limit=3 run_without_display "$@"
-    ((status == 124)) || fail "$name: ended with status $status instead of running: $(head -c 600 "$work/stderr")"
+    start_without_display "$@"
+    wait_for --while "$pid" 20 "$name: the program to wait for events" waits_for_events "$pid"
+    end_program
+    ((status == 143)) || fail "$name: ended with status $status instead of running: $(head -c 600 "$work/stderr")"
     grep -q 'graphical display' "$work/stderr" && fail "$name: asked for a display it does not need"
 }
 
@@ -82,8 +99,4 @@ expect_refusal "X chosen on the command line" "DISPLAY is not set" QT_QPA_PLATFO
 expect_start "QT_QPA_PLATFORM=offscreen" QT_QPA_PLATFORM=offscreen DISPLAY="$unreachable"
 expect_start "-platform offscreen on the command line" DISPLAY="$unreachable" -- -platform offscreen
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "no display: all checks passed"
+report_checks "no display"
