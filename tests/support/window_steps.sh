@@ -82,7 +82,7 @@ open_window() {
         shot "$opened_window" "$opened_balance" "$balance_box"
         return 0
     fi
-    fail "$(opened_name): the window did not open: $(head -c 600 "$opened_log.stderr")"
+    fail "$(opened_name): the window did not open$(program_said)"
     kill -KILL "$opened_pid" 2>/dev/null || true
     wait "$opened_pid" 2>/dev/null || true
     return 1
@@ -100,7 +100,9 @@ balance_is() {
 # wait_for_balance (differs|matches) REFERENCE OUT: shoots the balance box
 # into OUT until it differs from, or matches, the reference picture.
 wait_for_balance() {
-    wait_for 10 "the balance box to be $(opened_name)'s ${2##*/} ($1)" balance_is "$1" "$3" "$2"
+    local how="change from"
+    [[ "$1" == matches ]] && how="match"
+    wait_for 10 "$(opened_name)'s balance box to $how ${2##*/}" balance_is "$1" "$3" "$2"
 }
 
 # swipe_card [KEY]: swipes with KEY (Return when left out) on the open window,
@@ -156,7 +158,9 @@ answer_message_box() {
 # pay_two: Tab twice to the coin slot, type 2, answer the one box it opens.
 pay_two() {
     xdotool windowactivate --sync "$opened_window" key Tab Tab type 2
-    wait_for_message_box "$opened_log-paid.png" && answer_message_box
+    if wait_for_message_box "$opened_log-paid.png"; then
+        answer_message_box
+    fi
 }
 
 # close_window: Alt+F4 on the open window; the program must end with status 0.
@@ -167,10 +171,15 @@ close_window() {
         fail "$(opened_name): still running 10 s after Alt+F4"
         kill -KILL "$opened_pid" 2>/dev/null || true
         wait "$opened_pid" 2>/dev/null || true
-        return 1
+        return 0
     fi
     wait "$opened_pid" || status=$?
-    ((status == 0)) || fail "$(opened_name): exit status after Alt+F4: $status: $(head -c 600 "$opened_log.stderr")"
+    ((status == 0)) || fail "$(opened_name): exit status after Alt+F4: $status$(program_said)"
+}
+
+# What the open program wrote on stderr, the start of it, for a failure.
+program_said() {
+    [[ -s "$opened_log.stderr" ]] && echo ": $(head -c 600 "$opened_log.stderr")"
 }
 
 # open_swipe_close LOG COMMAND [ARG...]: the three steps every run takes.
