@@ -8,11 +8,8 @@
 #   desktop_session.sh COMMAND [ARG...]
 set -euo pipefail
 
-support=$(dirname "$0")/../support
-# shellcheck source=../support/checks.sh
-source "$support/checks.sh"
 # shellcheck source=../support/x_session.sh
-source "$support/x_session.sh"
+source "$(dirname "$0")/../support/x_session.sh"
 
 # A private runtime folder keeps the buses' sockets apart from any other
 # session's, and from other tests running at the same time.

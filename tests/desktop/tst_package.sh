@@ -8,15 +8,10 @@
 set -euo pipefail
 
 build=$1
-support=$(dirname "$0")/../support
-# shellcheck source=../support/checks.sh
-source "$support/checks.sh"
-# shellcheck source=../support/x_session.sh
-source "$support/x_session.sh"
 # shellcheck source=../support/window_steps.sh
-source "$support/window_steps.sh"
+source "$(dirname "$0")/../support/window_steps.sh"
 work=$(mktemp -d)
-trap 'stop_x_session; rm -rf "$work"' EXIT
+trap 'clean_up "$work"' EXIT
 app_id=org.korvessa.Korvessa
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || {

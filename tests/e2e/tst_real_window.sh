@@ -6,15 +6,10 @@
 set -euo pipefail
 
 program=$1
-support=$(dirname "$0")/../support
-# shellcheck source=../support/checks.sh
-source "$support/checks.sh"
-# shellcheck source=../support/x_session.sh
-source "$support/x_session.sh"
 # shellcheck source=../support/window_steps.sh
-source "$support/window_steps.sh"
+source "$(dirname "$0")/../support/window_steps.sh"
 work=$(mktemp -d)
-trap 'stop_x_session; ((failures > 0)) && echo "screenshots kept in $work" >&2 || rm -rf "$work"' EXIT
+trap 'clean_up "$work"' EXIT
 
 title_of() {
     xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'

@@ -6,11 +6,8 @@
 #   tst_x_session.sh
 set -uo pipefail
 
-support=$(dirname "$0")/../support
-# shellcheck source=../support/checks.sh
-source "$support/checks.sh"
 # shellcheck source=../support/x_session.sh
-source "$support/x_session.sh"
+source "$(dirname "$0")/../support/x_session.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

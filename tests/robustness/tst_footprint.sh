@@ -12,15 +12,10 @@
 set -uo pipefail
 
 program=$(realpath "$1")
-support=$(dirname "$0")/../support
-# shellcheck source=../support/checks.sh
-source "$support/checks.sh"
-# shellcheck source=../support/x_session.sh
-source "$support/x_session.sh"
 # shellcheck source=../support/window_steps.sh
-source "$support/window_steps.sh"
+source "$(dirname "$0")/../support/window_steps.sh"
 work=$(mktemp -d)
-trap 'stop_x_session; ((failures > 0)) && echo "the traces and screenshots are kept in $work" >&2 || rm -rf "$work"' EXIT
+trap 'clean_up "$work"' EXIT
 
 # A session's folders, all empty and private to this run. The runtime folder
 # exists, as a session manager makes it, but has no bus in it.

@@ -10,9 +10,8 @@ program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
-support=$(dirname "$0")/../support
 # shellcheck source=../support/checks.sh
-source "$support/checks.sh"
+source "$(dirname "$0")/../support/checks.sh"
 
 # A display number with no X server behind it, nor its lock or socket.
 free_display() {

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Checks shared by the test scripts: failure bookkeeping, and waiting for a
-# thing with a bound. Source it first; x_session.sh and window_steps.sh build
-# on it. Changes nothing of the caller's but `failures`.
+# thing with a bound. x_session.sh and window_steps.sh build on it and bring
+# it in. Changes nothing of the caller's but `failures`.
 
 failures=0
 

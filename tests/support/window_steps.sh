@@ -13,8 +13,23 @@
 #                   and after each swipe (LOG-balance-N.png after the Nth)
 # and wait_for_message_box sets message_box.
 #
-# Source after checks.sh and x_session.sh. Changes nothing of the caller's
-# but these variables. Needs imagemagick and xdotool.
+# Brings in x_session.sh and checks.sh. Changes nothing of the caller's but
+# these variables. Needs imagemagick and xdotool.
+
+# shellcheck source=x_session.sh
+source "${BASH_SOURCE[0]%/*}/x_session.sh"
+
+# clean_up WORK: for the caller's trap on EXIT: stops the X session, and
+# removes the folder WORK, or keeps it for a look and says so when a check
+# failed.
+clean_up() {
+    stop_x_session
+    if ((failures > 0)); then
+        echo "screenshots and logs kept in $1" >&2
+    else
+        rm -rf "$1"
+    fi
+}
 
 # same_image A B: the two pictures are identical, pixel for pixel.
 same_image() {

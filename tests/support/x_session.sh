@@ -15,7 +15,10 @@
 # the caller's changes: no trap, no shell option, no working folder; only the
 # X_SESSION_* variables and DISPLAY.
 #
-# Source after checks.sh. Needs xvfb, openbox and x11-utils.
+# Brings in checks.sh. Needs xvfb, openbox and x11-utils.
+
+# shellcheck source=checks.sh
+source "${BASH_SOURCE[0]%/*}/checks.sh"
 
 start_x_server() {
     local display=
