@@ -51,7 +51,12 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
+    // The document records a margin change as an edit that Ctrl+Z takes back.
+    // This one is part of how the box looks: left on the undo stack, a fresh
+    // box would offer 撤消 with nothing typed, and undoing it would offer 重做.
+    document()->setUndoRedoEnabled(false);
     document()->setDocumentMargin(1);
+    document()->setUndoRedoEnabled(true);
 
     // contentsChange comes before the document lays out the changed text, so
     // the wrap mode is right before any line of it is measured.

@@ -19,7 +19,9 @@ namespace korvessa {
 //
 // Undo reaches up to 100 edits back. The document would otherwise keep every
 // edit for as long as the box lives, so a coin slot fed all day would grow
-// without end; at the 101st edit the history starts afresh.
+// without end; at the 101st edit the history starts afresh. Only typed edits
+// (keys, paste, cut, undo) enter the history: a fresh box has nothing to
+// undo, and SetText starts the history afresh.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 

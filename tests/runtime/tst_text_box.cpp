@@ -1,8 +1,12 @@
-// The text box's Text passes UTF-16 in and out unchanged.
+// The text box's Text passes UTF-16 in and out unchanged; it wraps where Qt's
+// word wrap does; its undo history is bounded, and its context menu offers
+// undo and redo only when there is an edit to take back or put back.
 
+#include "context_menu.h"
 #include "spelled_text.h"
 #include "text_box.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -13,9 +17,61 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <functional>
+#include <memory>
+
 Q_DECLARE_METATYPE(std::u16string)
 
+using Edits = std::function<void(korvessa::TextBox&)>;
+Q_DECLARE_METATYPE(Edits)
+
 namespace {
+
+// Keys go straight to the box, as they do while it holds the focus; between
+// two keys the event loop runs, as it does between a passenger's keystrokes.
+void Press(korvessa::TextBox& box, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(&box, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void Type(korvessa::TextBox& box, const QString& keys)
+{
+    for (const QChar c : keys) {
+        QTest::keyClick(&box, c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+}
+
+void Undo(korvessa::TextBox& box)
+{
+    Press(box, Qt::Key_Z, Qt::ControlModifier);
+}
+
+void Redo(korvessa::TextBox& box)
+{
+    Press(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// Each digit typed at the start of the text, so that no two merge into one
+// step of the history.
+void SeparateEdits(korvessa::TextBox& box, int count)
+{
+    for (int edit = 0; edit < count; ++edit) {
+        Press(box, Qt::Key_Home);
+        Type(box, QStringLiteral("2"));
+    }
+}
+
+std::unique_ptr<korvessa::TextBox> ShownBox()
+{
+    auto box = std::make_unique<korvessa::TextBox>();
+    box->resize(177, 60);
+    box->show();
+    if (!QTest::qWaitForWindowExposed(box.get()))
+        qFatal("the text box was never shown");
+    return box;
+}
 
 // Where each line of the box's text starts, once laid out at the box's width.
 QList<int> LineStarts(const QPlainTextEdit& box)
@@ -133,6 +189,76 @@ private slots:
         QVERIFY(box.document()->availableUndoSteps() > 0);
         box.undo();
         QCOMPARE(box.Text().size(), std::size_t{249});
+    }
+
+    void undoAndRedoOfferedOnlyWithAnEditToTakeBack_data()
+    {
+        QTest::addColumn<Edits>("edits");
+        QTest::addColumn<bool>("undo");
+        QTest::addColumn<bool>("redo");
+        QTest::newRow("fresh box") << Edits([](korvessa::TextBox&) {}) << false << false;
+        QTest::newRow("Ctrl+Z on a fresh box") << Edits(Undo) << false << false;
+        QTest::newRow("typed") << Edits([](korvessa::TextBox& box) { Type(box, QStringLiteral("25")); }) << true << false;
+        QTest::newRow("typed, then undone") << Edits([](korvessa::TextBox& box) {
+            Type(box, QStringLiteral("2"));
+            Undo(box);
+        }) << false << true;
+        QTest::newRow("typed, undone, redone") << Edits([](korvessa::TextBox& box) {
+            Type(box, QStringLiteral("2"));
+            Undo(box);
+            Redo(box);
+        }) << true << false;
+        QTest::newRow("a new edit after an undo leaves nothing to redo") << Edits([](korvessa::TextBox& box) {
+            SeparateEdits(box, 2);
+            Undo(box);
+            Type(box, QStringLiteral("5"));
+        }) << true << false;
+        QTest::newRow("SetText") << Edits([](korvessa::TextBox& box) { box.SetText(u"8"); }) << false << false;
+        QTest::newRow("SetText over typed text") << Edits([](korvessa::TextBox& box) {
+            Type(box, QStringLiteral("2"));
+            box.SetText(u"8");
+        }) << false << false;
+        QTest::newRow("typed after SetText") << Edits([](korvessa::TextBox& box) {
+            box.SetText(u"8");
+            Press(box, Qt::Key_End);
+            Type(box, QStringLiteral("2"));
+        }) << true << false;
+        QTest::newRow("100 edits are all kept") << Edits([](korvessa::TextBox& box) { SeparateEdits(box, 100); })
+                                                << true << false;
+        QTest::newRow("the 101st edit starts the history afresh")
+            << Edits([](korvessa::TextBox& box) { SeparateEdits(box, 101); }) << false << false;
+        QTest::newRow("an edit after the history starts afresh")
+            << Edits([](korvessa::TextBox& box) { SeparateEdits(box, 102); }) << true << false;
+        QTest::newRow("undone after the history starts afresh") << Edits([](korvessa::TextBox& box) {
+            SeparateEdits(box, 102);
+            Undo(box);
+        }) << false << true;
+    }
+
+    void undoAndRedoOfferedOnlyWithAnEditToTakeBack()
+    {
+        QFETCH(Edits, edits);
+        QFETCH(bool, undo);
+        QFETCH(bool, redo);
+
+        const std::unique_ptr<korvessa::TextBox> box = ShownBox();
+        edits(*box);
+        const QMap<QString, bool> menu = RightClickMenu(*box);
+        QVERIFY2(menu.contains(QStringLiteral("edit-undo")) && menu.contains(QStringLiteral("edit-redo")),
+                 "a right-click should open the box's menu with its undo and redo entries");
+        QCOMPARE(menu.value(QStringLiteral("edit-undo")), undo);
+        QCOMPARE(menu.value(QStringLiteral("edit-redo")), redo);
+
+        // What the menu offers is what the box does: undo, and on a second box
+        // with the same edits redo, change the text exactly when offered.
+        const std::u16string before = box->Text();
+        box->undo();
+        QCOMPARE(box->Text() != before, undo);
+        const std::unique_ptr<korvessa::TextBox> again = ShownBox();
+        edits(*again);
+        const std::u16string beforeRedo = again->Text();
+        again->redo();
+        QCOMPARE(again->Text() != beforeRedo, redo);
     }
 
     void changeFiresOncePerDifferentText()

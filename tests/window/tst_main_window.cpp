@@ -1,6 +1,7 @@
 // The fare box window, hosted in-process the way the program starts it: its
 // layout, look, keyboard and the three events that reach the fare rules.
 
+#include "context_menu.h"
 #include "expected_texts.h"
 #include "hosted_window.h"
 #include "spelled_text.h"
@@ -386,6 +387,34 @@ private slots:
         QVERIFY(closer_->Seen().isEmpty());
         Command1()->click();
         QCOMPARE(Text1Shown(), BalanceText(8));
+    }
+
+    // Neither box opens with anything to undo or redo, and Ctrl+Z before any
+    // typing leaves nothing to redo; each box's own menu says so.
+    void freshBoxesOfferNoUndoOrRedo_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("pressCtrlZ");
+        for (const char* box : {"Text1", "Text2"}) {
+            QTest::addRow("%s, fresh", box) << box << false;
+            QTest::addRow("%s, after Ctrl+Z", box) << box << true;
+        }
+    }
+
+    void freshBoxesOfferNoUndoOrRedo()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, pressCtrlZ);
+        auto* textBox = Find<TextBox>(qPrintable(box));
+        textBox->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), textBox);
+        if (pressCtrlZ)
+            Press(Qt::Key_Z, Qt::ControlModifier);
+        const QMap<QString, bool> menu = RightClickMenu(*textBox);
+        QVERIFY2(!menu.isEmpty(), "a right-click should open the box's menu");
+        QCOMPARE(menu.value(QStringLiteral("edit-undo"), true), false);
+        QCOMPARE(menu.value(QStringLiteral("edit-redo"), true), false);
+        QVERIFY2(closer_->Seen().isEmpty(), "nothing was typed, yet a message box opened");
     }
 
     void everyCoinSlotKeyChecksTheWholeText_data()

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QMap>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+// The entries of a text box's own context menu, each by the object name Qt
+// gives it ("edit-undo", "edit-redo", ...), and whether it can be chosen.
+// Read from the real popup: the box is right-clicked through its window, as
+// the window system delivers a click, and the menu that opens is read and
+// closed. Empty when no menu opened within two seconds.
+inline QMap<QString, bool> RightClickMenu(QPlainTextEdit& box)
+{
+    QWidget* window = box.window();
+    const QPoint middle = box.viewport()->mapTo(window, box.viewport()->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, middle);
+
+    QPointer<QMenu> menu;
+    if (!QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000))
+        return {};
+    QMap<QString, bool> entries;
+    for (const QAction* action : menu->actions()) {
+        if (!action->objectName().isEmpty())
+            entries.insert(action->objectName(), action->isEnabled());
+    }
+    menu->close();
+    return entries;
+}
