@@ -1,5 +1,7 @@
 #include "message_box.h"
 
+#include "title_bar.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -15,6 +17,7 @@ void ShowMessage(std::u16string_view message)
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringView(message.data(), static_cast<qsizetype>(message.size())).toString());
     box.setStandardButtons(QMessageBox::Ok);
+    MakeRoomForTitle(box);
     box.exec();
 }
 

@@ -1,0 +1,55 @@
+#include "title_bar.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+#include <algorithm>
+
+namespace korvessa {
+namespace {
+
+// The narrowest title bar that shows the whole title centred over it.
+int TitleBarWidth(const QString& title, const QStyle& style)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+
+    // The room the style's title bar keeps for the icon on the left and the
+    // buttons on the right, at any width wide enough to hold them.
+    QStyleOptionTitleBar bar;
+    bar.fontMetrics = QFontMetrics(font);
+    bar.text = title;
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                        Qt::WindowCloseButtonHint;
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, 1000, style.pixelMetric(QStyle::PM_TitleBarHeight, &bar));
+    const QRect label = style.subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel);
+    const int side = std::max(label.left() - bar.rect.left(), bar.rect.right() - label.right());
+
+    return bar.fontMetrics.horizontalAdvance(title) + 2 * side;
+}
+
+}  // namespace
+
+void MakeRoomForTitle(QMessageBox& box)
+{
+    // The box sizes itself to its layout whenever it is shown, so the width
+    // goes in as a spacer no taller than nothing, across the top row.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    const int screenWidth = box.screen()->availableGeometry().width();
+    const int width = std::min(TitleBarWidth(box.windowTitle(), *box.style()), screenWidth);
+    const QMargins margins = grid->contentsMargins() + box.contentsMargins();
+    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  0, 0, 1, grid->columnCount());
+}
+
+}  // namespace korvessa
