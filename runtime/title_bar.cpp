@@ -21,8 +21,8 @@ int TitleBarWidth(const QString& title, const QStyle& style)
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
 
-    // The room the style's title bar keeps for the icon on the left and the
-    // buttons on the right, at any width wide enough to hold them.
+    // Where the style's title bar puts the icon on the left and the buttons
+    // on the right, at a width that holds them all with room to spare.
     QStyleOptionTitleBar bar;
     bar.fontMetrics = QFontMetrics(font);
     bar.text = title;
@@ -30,10 +30,18 @@ int TitleBarWidth(const QString& title, const QStyle& style)
                         Qt::WindowCloseButtonHint;
     bar.subControls = QStyle::SC_All;
     bar.rect = QRect(0, 0, 1000, style.pixelMetric(QStyle::PM_TitleBarHeight, &bar));
-    const QRect label = style.subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel);
-    const int side = std::max(label.left() - bar.rect.left(), bar.rect.right() - label.right());
+    const auto place = [&](QStyle::SubControl control) {
+        return style.subControlRect(QStyle::CC_TitleBar, &bar, control);
+    };
+    const QRect icon = place(QStyle::SC_TitleBarSysMenu);
+    const QRect minimize = place(QStyle::SC_TitleBarMinButton);
+    const QRect maximize = place(QStyle::SC_TitleBarMaxButton);
 
-    return bar.fontMetrics.horizontalAdvance(title) + 2 * side;
+    // The title keeps from each button the gap the style leaves between two.
+    const int gap = std::max(maximize.left() - minimize.right() - 1, 0);
+    const int left = icon.right() + 1 - bar.rect.left();
+    const int right = bar.rect.right() + 1 - minimize.left();
+    return bar.fontMetrics.horizontalAdvance(title) + 2 * (std::max(left, right) + gap);
 }
 
 }  // namespace

@@ -11,11 +11,12 @@ namespace korvessa {
 // message came out about 105 px wide, and its title bar showed no title.
 //
 // How a window manager draws its frame is not the program's to measure, so
-// the room is the one Qt's own title bar gives, at the desktop's font size
-// and scale: the title in the desktop's title bar font, bold (as most window
+// the room is what Qt's own title bar takes, at the desktop's font size and
+// scale: the title in the desktop's title bar font, bold (as most window
 // managers draw it, and never narrower than regular), centred over the whole
-// bar (as openbox, Mutter and KWin centre it), with the style's room for the
-// icon and the three buttons on either side. Never wider than the screen.
+// bar (as openbox, Mutter and KWin centre it), clear on either side of the
+// style's icon and its three buttons, whichever side needs more, by the gap
+// the style leaves between two buttons. Never wider than the screen.
 void MakeRoomForTitle(QMessageBox& box);
 
 }  // namespace korvessa

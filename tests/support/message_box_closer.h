@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -22,6 +23,7 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons standardButtons;
         QStringList buttonTexts;
+        QSize size;  // the client area, without the window manager's frame
     };
 
     MessageBoxCloser()
@@ -48,7 +50,7 @@ private:
             return;
         if (box != lastBox_) {
             lastBox_ = box;
-            SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}};
+            SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, box->size()};
             for (const QAbstractButton* button : box->buttons())
                 seen.buttonTexts << button->text();
             seen_ << seen;

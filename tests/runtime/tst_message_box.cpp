@@ -1,0 +1,123 @@
+// The message box is wide enough for a window manager to show its whole
+// title, whatever the message, and never narrower or taller than Qt makes it.
+
+#include "message_box.h"
+#include "message_box_closer.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QList>
+#include <QMessageBox>
+#include <QRect>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+
+#include <string>
+
+Q_DECLARE_METATYPE(std::u16string)
+
+namespace {
+
+// The size of the box Qt itself shows for the same title and text.
+QSize PlainBoxSize(const QString& title, const QString& text)
+{
+    const MessageBoxCloser closer;
+    QMessageBox box;
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return closer.Seen().isEmpty() ? QSize() : closer.Seen().first().size;
+}
+
+// Where the style's title bar, as wide as the box, puts the window's icon and
+// its buttons: a whole title centred over the bar must clear every one.
+QList<QRect> TitleBarButtons(int width)
+{
+    QStyleOptionTitleBar bar;
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                        Qt::WindowCloseButtonHint;
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, width, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar));
+    QList<QRect> buttons;
+    for (const QStyle::SubControl button : {QStyle::SC_TitleBarSysMenu, QStyle::SC_TitleBarMinButton,
+                                            QStyle::SC_TitleBarMaxButton, QStyle::SC_TitleBarCloseButton})
+        buttons << QApplication::style()->subControlRect(QStyle::CC_TitleBar, &bar, button);
+    return buttons;
+}
+
+}  // namespace
+
+class MessageBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QApplication::setApplicationName(QStringLiteral("tst_message_box")); }
+
+    void wholeTitleShows_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<std::u16string>("message");
+        QTest::newRow("short message: the title sets the width")
+            << QStringLiteral("Korvessa") << std::u16string(u"\u8BF7\u6295\u5165" u"2" u"\u5143");
+        QTest::newRow("long message: the text sets the width")
+            << QStringLiteral("Korvessa")
+            << std::u16string(u"\u6295\u5E01\u6210\u529F" u"," u"\u6B22\u8FCE\u4E58\u5750" u"216"
+                              u"\u8DEF\u516C\u4EA4\u8F66");
+        QTest::newRow("empty message") << QStringLiteral("Korvessa") << std::u16string();
+        QTest::newRow("a long Chinese title")
+            << QString::fromUtf16(u"Korvessa \u516C\u4EA4\u5237\u5361\u673A 216 \u8DEF\u516C\u4EA4\u8F66")
+            << std::u16string(u"\u8BF7\u6295\u5165" u"2" u"\u5143");
+    }
+
+    void wholeTitleShows()
+    {
+        QFETCH(QString, title);
+        QFETCH(std::u16string, message);
+        QApplication::setApplicationName(title);
+
+        const QSize plain = PlainBoxSize(title, QString::fromStdU16String(message));
+        const MessageBoxCloser closer;
+        korvessa::ShowMessage(message);
+        QCOMPARE(closer.Seen().size(), 1);
+        const QSize shown = closer.Seen().first().size;
+
+        QVERIFY2(shown.width() >= plain.width(), qPrintable(QStringLiteral("%1 px wide, Qt's own box is %2")
+                                                                .arg(shown.width())
+                                                                .arg(plain.width())));
+        QCOMPARE(shown.height(), plain.height());
+
+        QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+        const int titleLeft = (shown.width() - titleWidth) / 2;
+        const QRect titleSpan(titleLeft, 0, titleWidth, 1);
+        for (const QRect& button : TitleBarButtons(shown.width())) {
+            QVERIFY2(button.isValid(), "the style's title bar should have an icon and three buttons");
+            QVERIFY2(!titleSpan.intersects(QRect(button.left(), 0, button.width(), 1)),
+                     qPrintable(QStringLiteral("in a box %1 px wide, the %2 px title centred at x = %3 runs into a "
+                                               "title bar button at x = %4 to %5")
+                                    .arg(shown.width())
+                                    .arg(titleWidth)
+                                    .arg(titleLeft)
+                                    .arg(button.left())
+                                    .arg(button.right())));
+        }
+    }
+
+    void titleWiderThanTheScreenGivesAScreenWideBox()
+    {
+        QApplication::setApplicationName(QString(400, u'W'));
+        const MessageBoxCloser closer;
+        korvessa::ShowMessage(u"2");
+        QCOMPARE(closer.Seen().size(), 1);
+        QCOMPARE(closer.Seen().first().size.width(), QApplication::primaryScreen()->availableGeometry().width());
+    }
+};
+
+QTEST_MAIN(MessageBoxTest)
+#include "tst_message_box.moc"
