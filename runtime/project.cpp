@@ -1,5 +1,6 @@
 #include "project.h"
 
+#include "accessible_controls.h"
 #include "bare_session.h"
 #include "display_check.h"
 #include "font_fallback.h"
@@ -47,6 +48,7 @@ void PrepareApplication(const ProjectDescription& project)
     QLocale::setDefault(locale);
     InstallToolkitTranslations(locale);
     InstallFontFallbacks();
+    InstallAccessibleControls();
 }
 
 std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)

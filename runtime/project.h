@@ -24,7 +24,8 @@ struct ProjectDescription {
 
 // The two steps of RunProject between creating the application object and
 // running its event loop, for a host that owns both, such as a test.
-// Names the application and installs its locale and fonts.
+// Names the application and installs its locale, its fonts and what a screen
+// reader is told of its controls.
 void PrepareApplication(const ProjectDescription& project);
 // Creates the start-up form, raises its Load and shows it.
 [[nodiscard]] std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project);

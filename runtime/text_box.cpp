@@ -1,5 +1,7 @@
 #include "text_box.h"
 
+#include "announcement.h"
+
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextOption>
@@ -75,6 +77,21 @@ std::u16string TextBox::Text() const
 void TextBox::SetText(std::u16string_view text)
 {
     setPlainText(QStringView(text.data(), static_cast<qsizetype>(text.size())).toString());
+    // With the focus here, the screen reader reads the change itself.
+    if (announcement_ != nullptr && !hasFocus())
+        announcement_->Announce(RawText(*this));
+}
+
+void TextBox::SetAnnouncesText(bool announces)
+{
+    if (announces == AnnouncesText())
+        return;
+    if (announces) {
+        announcement_ = new Announcement(this);
+    } else {
+        delete announcement_;
+        announcement_ = nullptr;
+    }
 }
 
 void TextBox::NoteTextChanged()

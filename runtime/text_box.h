@@ -8,6 +8,8 @@
 
 namespace korvessa {
 
+class Announcement;
+
 // A multi-line text box: plain text only, wrapping at its width (inside a long
 // word too), no scroll bars, no length limit. Tab moves the focus instead of
 // going into the text. Its text passes in and out as UTF-16, unchanged.
@@ -22,8 +24,14 @@ namespace korvessa {
 // without end; at the 101st edit the history starts afresh. Only typed edits
 // (keys, paste, cut, undo) enter the history: a fresh box has nothing to
 // undo, and SetText starts the history afresh.
+//
+// A box that AnnouncesText has a screen reader speak each text the program
+// puts into it with SetText while the focus is elsewhere, such as on the
+// button that changed it (see Announcement). What the user types is not
+// announced: the screen reader already echoes it.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
+    Q_PROPERTY(bool AnnouncesText READ AnnouncesText WRITE SetAnnouncesText)
 
 public:
     explicit TextBox(QWidget* parent = nullptr);
@@ -32,6 +40,9 @@ public:
     [[nodiscard]] std::u16string Text() const;
     // Replaces everything the box holds with the text.
     void SetText(std::u16string_view text);
+
+    [[nodiscard]] bool AnnouncesText() const { return announcement_ != nullptr; }
+    void SetAnnouncesText(bool announces);
 
 signals:
     // Once for every change of the text: a typed or deleted character, a paste,
@@ -44,6 +55,7 @@ private:
     void BoundUndoHistory();
 
     QString lastText_;
+    Announcement* announcement_ = nullptr;
 };
 
 }  // namespace korvessa
