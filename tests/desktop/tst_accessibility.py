@@ -13,13 +13,16 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 from desktop_program import Program, wait_for, xdotool  # noqa: E402
 
 PROGRAM = None  # set from the command line
 
+BANNER = "欢迎乘坐216路公交车，上车请刷卡（每次乘车2元）"
 BALANCE_AFTER_ONE_SWIPE = "卡中还余8元"
+BALANCES_AFTER_SWIPES = ["卡中还余8元", "卡中还余6元", "卡中还余4元", "卡中还余2元", "卡中还余0元",
+                         "余额不足，卡中还剩0元；请从投币口投入2元"]
 COINS_ACCEPTED = "投币成功,欢迎乘坐216路公交车"
 COINS_ASKED_FOR = "请投入2元"
 
@@ -55,11 +58,21 @@ def related(accessible, relation):
     return []
 
 
-def the_application():
+def application_of(program):
+    """The program's own entry on the bus: one that has just ended may still
+    be listed under the same name."""
     desktop = Atspi.get_desktop(0)
     for application in children(desktop):
-        if application is not None and application.get_name() == "Korvessa":
+        if application is not None and application.get_name() == "Korvessa" \
+                and application.get_process_id() == program.process.pid:
             return application
+    return None
+
+
+def main_window(application):
+    for window in children(application):
+        if window is not None and window.get_name() == "Korvessa" and window.get_child_count() >= 6:
+            return window
     return None
 
 
@@ -75,19 +88,12 @@ class ScreenReaderView(unittest.TestCase):
         # a screen reader running: the first question to the bus starts it.
         Atspi.get_desktop(0).get_child_count()
         cls.program = Program(PROGRAM, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        cls.application = wait_for("the program on the accessibility bus", the_application)
-        cls.window = wait_for("the window with its six controls", cls._main_window)
+        cls.application = wait_for("the program on the accessibility bus", lambda: application_of(cls.program))
+        cls.window = wait_for("the window with its six controls", lambda: main_window(cls.application))
 
     @classmethod
     def tearDownClass(cls):
         cls.program.stop()
-
-    @classmethod
-    def _main_window(cls):
-        for window in children(cls.application):
-            if window is not None and window.get_name() == "Korvessa" and window.get_child_count() >= 6:
-                return window
-        return None
 
     def controls(self, role):
         return [c for c in descendants(self.window) if c.get_role() == role and c.get_name() is not None]
@@ -108,6 +114,11 @@ class ScreenReaderView(unittest.TestCase):
         self.assertEqual(self.window.get_name(), "Korvessa")
         self.assertTrue(self.window.get_state_set().contains(Atspi.StateType.SHOWING),
                         "the window is on the bus but not showing")
+
+    def test_window_is_described_by_its_banner(self):
+        labels = [c.get_name() for c in self.controls(Atspi.Role.LABEL)]
+        self.assertIn(BANNER, labels, "the banner is not among the window's labels")
+        self.assertEqual(self.window.get_description(), BANNER, "the window's description")
 
     def test_reader_button_is_named_and_can_be_pressed(self):
         buttons = self.controls(Atspi.Role.PUSH_BUTTON)
@@ -147,7 +158,11 @@ class ScreenReaderView(unittest.TestCase):
                 xdotool("key", key)
                 box = wait_for(f"a message box after pressing {key}", self.message_box)
                 try:
+                    self.assertEqual(box.get_role(), Atspi.Role.DIALOG,
+                                     "a message box without a warning icon is a dialog, not an alert")
                     self.assertEqual(box.get_name(), "Korvessa", "the message box's title")
+                    self.assertEqual(box.get_description(), message,
+                                     "the message box's description, which a screen reader reads after its title")
                     texts = [c.get_name() for c in descendants(box)
                              if c.get_role() == Atspi.Role.LABEL and c.get_name()]
                     self.assertEqual(texts, [message], "texts in the message box:\n" + described(box))
@@ -156,6 +171,67 @@ class ScreenReaderView(unittest.TestCase):
                 finally:
                     xdotool("key", "Return")
                     wait_for("the message box to close on Return", lambda: self.message_box() is None)
+
+
+class BalanceAnnouncements(unittest.TestCase):
+    """The balance box tells a screen reader each new balance through a
+    notification that appears with it, while the focus stays on the reader
+    button; and the box reads a wrapped text as the one line it is."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.appeared = []  # (role, name) of each object that started showing
+        cls.listener = Atspi.EventListener.new(cls._showing_changed)
+        cls.listener.register("object:state-changed:showing")
+        cls.program = Program(PROGRAM, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        application = wait_for("the program on the accessibility bus", lambda: application_of(cls.program))
+        cls.window = wait_for("the window with its six controls", lambda: main_window(application))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.program.stop()
+        cls.listener.deregister("object:state-changed:showing")
+
+    @classmethod
+    def _showing_changed(cls, event):
+        if event.detail1 == 1:
+            cls.appeared.append((event.source.get_role(), event.source.get_name()))
+
+    def announcements(self):
+        # Events arrive through GLib's main loop, which nothing else runs here.
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return [name for role, name in self.appeared if role == Atspi.Role.NOTIFICATION]
+
+    def control(self, role):
+        found = [c for c in children(self.window) if c.get_role() == role]
+        return sorted(found, key=lambda c: c.get_extents(Atspi.CoordType.SCREEN).y)[0]
+
+    def test_each_swipe_announces_the_new_balance(self):
+        button = self.control(Atspi.Role.PUSH_BUTTON)
+        wait_for("the reader button to have the focus", lambda: button.get_state_set().contains(Atspi.StateType.FOCUSED))
+        for swipe, balance in enumerate(BALANCES_AFTER_SWIPES, start=1):
+            with self.subTest(swipe=swipe):
+                before = len(self.announcements())
+                xdotool("key", "space")
+                wait_for(f"a notification after swipe {swipe}", lambda: len(self.announcements()) > before)
+                self.assertEqual(self.announcements()[before:], [balance], f"notifications after swipe {swipe}")
+                self.assertTrue(button.get_state_set().contains(Atspi.StateType.FOCUSED),
+                                f"the reader button lost the focus at swipe {swipe}")
+
+    def test_wrapped_balance_reads_as_one_line(self):
+        balance_box = self.control(Atspi.Role.TEXT)
+        refusal = BALANCES_AFTER_SWIPES[-1]
+        self.assertTrue(Atspi.EditableText.set_text_contents(balance_box, refusal))
+        wait_for("the balance box to hold the refusal", lambda: text_of(balance_box) == refusal)
+        first, last = (Atspi.Text.get_character_extents(balance_box, offset, Atspi.CoordType.SCREEN)
+                       for offset in (0, len(refusal) - 1))
+        self.assertLess(first.y, last.y, "the refusal no longer wraps in the balance box; this test needs it to")
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)  # the call Orca makes for a line
+            line = Atspi.Text.get_text_at_offset(balance_box, 0, Atspi.TextBoundaryType.LINE_START)
+        self.assertEqual((line.content, line.start_offset, line.end_offset), (refusal, 0, len(refusal)))
 
 
 if __name__ == "__main__":
