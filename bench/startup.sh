@@ -43,31 +43,19 @@ if ((${#cpus[@]} >= 4)) && command -v taskset >/dev/null; then
     pinning="Xvfb on CPU ${cpus[1]}, the programs on CPUs ${cpus[2]} and ${cpus[3]}"
 fi
 
+# shellcheck source=../tests/support/x_session.sh
+source "$(dirname "$0")/../tests/support/x_session.sh"
 work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    if [[ -n "$xvfb_pid" ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_x_session; rm -rf "$work"' EXIT
 
-# -noreset: without it the server resets whenever its last client leaves, and
-# the next program to connect waits tens of ms for that.
-"${pin_server[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 200); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.05
-done
-[[ -s "$work/display" ]] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
+# The tests' X server (its -noreset matters here too: without it the server
+# resets whenever its last client leaves, and the next program to connect
+# waits tens of ms for that), with no window manager.
+start_x_server "${pin_server[@]}"
 
 # Every series sees the same environment: this display, the xcb platform, a
 # runtime folder of its own, and no session bus. The program tells libdbus
 # so itself where there is none; the floor, left to libdbus, would launch one.
-export DISPLAY=":$(cat "$work/display")"
 export XDG_RUNTIME_DIR=$work/runtime DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
@@ -167,7 +155,7 @@ echo
 awk "$read_samples"'
 END {
     split("display_ms application_ms fonts_ms setup_ms window_ms painted_ms", fields, " ")
-    split("display check: MissingDisplay / none|QApplication|font database|set-up: PrepareApplication / the two font names|window: OpenStartUpForm / built by hand, shown|until the first paint is handled", labels, "|")
+    split("display check: MissingDisplay / none|QApplication|font database|set-up: PrepareApplication / the two font names|window: OpenStartUpForm / the bare form, shown|until the first paint is handled", labels, "|")
     printf "%-50s %9s %9s %11s\n", "", "program", "floor", "difference"
     total["program"] = total["floor"] = 0
     for (k = 1; k <= 6; k++) {

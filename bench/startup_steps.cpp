@@ -10,8 +10,8 @@
 // window with text loads; asked for here first, so that the steps after it
 // compare like with like. setup: PrepareApplication (the program: name,
 // locale, translations, font fallback) or the two font substitutions (the
-// floor). window: OpenStartUpForm (the form from form1.ui, its Load, show) or
-// the hand-built window and show. painted: until the first paint of the
+// floor). window: OpenStartUpForm (Form1 from form1.ui, its Load, show) or
+// the same form set up on a bare QWidget, and show. painted: until the first paint of the
 // window has been handled. Run each in a fresh process, on a display.
 
 #include "bare_session.h"

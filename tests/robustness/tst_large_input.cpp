@@ -45,8 +45,8 @@ private slots:
 
     void init()
     {
-        window_ = std::make_unique<HostedWindow>();
-        QVERIFY(window_->Activate());
+        window_ = ActiveHostedWindow();
+        QVERIFY(window_ != nullptr);
     }
 
     void cleanup() { window_.reset(); }

@@ -5,7 +5,7 @@
 // bounded. The resident memory is printed, not judged.
 
 #include "expected_texts.h"
-#include "hosted_window.h"
+#include "one_window_test.h"
 #include "text_box.h"
 
 #include <QApplication>
@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include <memory>
 #include <unistd.h>
 
 using korvessa::TextBox;
@@ -48,22 +47,10 @@ qint64 ResidentKilobytes()
 
 }  // namespace
 
-class SoakTest : public QObject {
+class SoakTest : public OneWindowTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<HostedWindow> window_;
-
 private slots:
-    void initTestCase()
-    {
-        PrepareHostApplication();
-        window_ = std::make_unique<HostedWindow>();
-        QVERIFY(window_->Activate());
-    }
-
-    void cleanupTestCase() { window_.reset(); }
-
     void tenThousandSwipesAndCoinChanges()
     {
         auto* reader = window_->Find<QPushButton>("Command1");

@@ -69,3 +69,13 @@ inline void PrepareHostApplication()
     hosted_window_detail::TestLogger() = qInstallMessageHandler(hosted_window_detail::DropSizeHintWarnings);
     korvessa::PrepareApplication(korvessa::KorvessaProject());
 }
+
+// A window for a test that keeps one open, shown and active; null when it
+// never became active.
+[[nodiscard]] inline std::unique_ptr<HostedWindow> ActiveHostedWindow()
+{
+    auto window = std::make_unique<HostedWindow>();
+    if (!window->Activate())
+        window.reset();
+    return window;
+}

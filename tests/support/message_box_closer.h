@@ -2,19 +2,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QList>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 
-// Answers every modal message box as a passenger would, pressing Enter on it,
-// and keeps what each box showed. Runs inside the box's own event loop, so
-// the code that opened the box carries on once it is closed.
+// Answers every modal message box as a passenger would, pressing Enter on it
+// as soon as it is shown, and keeps what each box showed. The answer is
+// queued from the box's Show event, so it runs inside the box's own event
+// loop, once the box has finished showing, and the code that opened the box
+// carries on once it is closed. No timer: a box costs no more than its own
+// showing, which lets a benchmark time a check through the window.
 class MessageBoxCloser : public QObject {
 public:
     struct SeenBox {
@@ -26,11 +30,7 @@ public:
         QSize size;  // the client area, without the window manager's frame
     };
 
-    MessageBoxCloser()
-    {
-        connect(&timer_, &QTimer::timeout, this, &MessageBoxCloser::CloseOpenBox);
-        timer_.start(1);
-    }
+    MessageBoxCloser() { QApplication::instance()->installEventFilter(this); }
 
     [[nodiscard]] const QList<SeenBox>& Seen() const { return seen_; }
     [[nodiscard]] QStringList SeenTexts() const
@@ -42,23 +42,28 @@ public:
     }
     void Forget() { seen_.clear(); }
 
-private:
-    void CloseOpenBox()
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched); box != nullptr && box->isModal())
+                QMetaObject::invokeMethod(this, [this, shown = QPointer<QMessageBox>(box)] { Answer(shown); },
+                                          Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Answer(QMessageBox* box)
+    {
         if (box == nullptr || !box->isVisible())
             return;
-        if (box != lastBox_) {
-            lastBox_ = box;
-            SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, box->size()};
-            for (const QAbstractButton* button : box->buttons())
-                seen.buttonTexts << button->text();
-            seen_ << seen;
-        }
+        SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, box->size()};
+        for (const QAbstractButton* button : box->buttons())
+            seen.buttonTexts << button->text();
+        seen_ << seen;
         QTest::keyClick(box, Qt::Key_Return);
     }
 
-    QTimer timer_;
     QList<SeenBox> seen_;
-    QPointer<QMessageBox> lastBox_;
 };

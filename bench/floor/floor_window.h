@@ -6,9 +6,9 @@ class QWidget;
 
 namespace korvessa::bench {
 
-// The fare box window as bare Qt draws it: the same six controls with the same
-// names, captions, geometry, style sheets and font names as window/form1.ui,
-// built by hand, with no runtime layer and no event handlers. Not shown yet.
+// The fare box window as bare Qt draws it: the program's own form,
+// window/form1.ui, set up on a plain QWidget, with no runtime layer, no fare
+// rules and no event handlers. Not shown yet.
 [[nodiscard]] std::unique_ptr<QWidget> MakeFloorWindow();
 
 // Points the Windows font names at the AR PL faces the project installs, the
