@@ -21,9 +21,9 @@ class Announcement;
 //
 // Undo reaches up to 100 edits back. The document would otherwise keep every
 // edit for as long as the box lives, so a coin slot fed all day would grow
-// without end; at the 101st edit the history starts afresh. Only typed edits
-// (keys, paste, cut, undo) enter the history: a fresh box has nothing to
-// undo, and SetText starts the history afresh.
+// without end; at the 101st edit the history starts afresh. Only the
+// passenger's edits (keys, paste, cut) can be undone: a fresh box has nothing
+// to undo, and SetText starts the history afresh.
 //
 // A box that AnnouncesText has a screen reader speak each text the program
 // puts into it with SetText while the focus is elsewhere, such as on the
