@@ -6,7 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace korvessa {
 namespace {
@@ -17,31 +21,88 @@ struct FontStyle {
 };
 
 // The Song (Ming) and Kai faces of Windows, then their GB2312 namesakes from
-// Debian's AR PL packages.
+// Debian's AR PL packages. Each face is named once, in English: a face is
+// found by any of the names it has (see FaceNames).
 const FontStyle kStyles[] = {
     {QStringLiteral("宋体"), {QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("AR PL SungtiL GB")}},
     {QStringLiteral("楷体_GB2312"),
-     {QStringLiteral("KaiTi_GB2312"), QStringLiteral("KaiTi"), QStringLiteral("楷体"), QStringLiteral("AR PL KaitiM GB")}},
+     {QStringLiteral("KaiTi_GB2312"), QStringLiteral("KaiTi"), QStringLiteral("AR PL KaitiM GB")}},
 };
 
-// writingSystems() is empty for a family the database lacks, so it answers
-// both questions. hasFamily() would also have fontconfig resolve the name as
-// an alias first, a tenth of a millisecond for each of the nine names: most
-// of what our own start-up added to the bare toolkit's.
-bool CoversSimplifiedChinese(const QString& family)
+// The font database lists each family under one name only. writingSystems()
+// is empty for a name it does not list, so it answers both questions.
+// hasFamily() would also have fontconfig resolve the name as an alias first,
+// a tenth of a millisecond for each of the names: most of what our own
+// start-up added to the bare toolkit's.
+bool ListedWithSimplifiedChinese(const QString& family)
 {
     return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
 }
 
-bool SubstituteSameStyle(const FontStyle& style)
-{
-    for (const QString& candidate : style.sameStyle) {
-        if (CoversSimplifiedChinese(candidate)) {
-            QFont::insertSubstitution(style.requested, candidate);
-            return true;
+// Every name of every face fontconfig knows. A face has a name in each
+// language its maker gave, and the database lists it under the one in the
+// session's language: with LANG=zh_CN.UTF-8, AR PL SungtiL GB is listed as
+// 文鼎ＰＬ简报宋. Read on first use, in one pass over the fonts (about 0.1 ms
+// for 130 fonts), so a session where the names we ask for are the listed
+// ones pays nothing.
+class FaceNames {
+public:
+    // The name the database lists for the face that has this name among its
+    // names and covers Simplified Chinese; empty when there is none.
+    QString ListedName(const QString& anyName)
+    {
+        for (const QStringList& names : Faces()) {
+            if (!names.contains(anyName, Qt::CaseInsensitive))
+                continue;
+            for (const QString& name : names)
+                if (ListedWithSimplifiedChinese(name))
+                    return name;
         }
+        return {};
     }
-    return false;
+
+private:
+    const std::vector<QStringList>& Faces()
+    {
+        if (faces_)
+            return *faces_;
+        faces_.emplace();
+        FcPattern* any = FcPatternCreate();
+        FcObjectSet* familyOnly = FcObjectSetBuild(FC_FAMILY, nullptr);
+        if (FcFontSet* fonts = any && familyOnly ? FcFontList(nullptr, any, familyOnly) : nullptr) {
+            for (int i = 0; i < fonts->nfont; ++i) {
+                QStringList names;
+                FcChar8* name = nullptr;
+                for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k)
+                    names << QString::fromUtf8(reinterpret_cast<const char*>(name));
+                faces_->push_back(names);
+            }
+            FcFontSetDestroy(fonts);
+        }
+        if (familyOnly)
+            FcObjectSetDestroy(familyOnly);
+        if (any)
+            FcPatternDestroy(any);
+        return *faces_;
+    }
+
+    std::optional<std::vector<QStringList>> faces_;
+};
+
+// The listed name of the style's best face, the requested one first; empty
+// when the machine has no face of that style.
+QString BestFace(const FontStyle& style, FaceNames& faceNames)
+{
+    const QStringList names = QStringList{style.requested} + style.sameStyle;
+    for (const QString& name : names)
+        if (ListedWithSimplifiedChinese(name))
+            return name;
+    for (const QString& name : names) {
+        const QString listed = faceNames.ListedName(name);
+        if (!listed.isEmpty())
+            return listed;
+    }
+    return {};
 }
 
 // Qt's own fallback then draws each character with whatever face has it, so
@@ -64,10 +125,14 @@ void ReportLackingOnce(const QStringList& lacking)
 
 void InstallFontFallbacks()
 {
+    FaceNames faceNames;
     QStringList lacking;
     for (const FontStyle& style : kStyles) {
-        if (!CoversSimplifiedChinese(style.requested) && !SubstituteSameStyle(style))
+        const QString face = BestFace(style, faceNames);
+        if (face.isEmpty())
             lacking << style.requested;
+        else if (face.compare(style.requested, Qt::CaseInsensitive) != 0)
+            QFont::insertSubstitution(style.requested, face);
     }
     if (!lacking.isEmpty())
         ReportLackingOnce(lacking);

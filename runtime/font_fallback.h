@@ -4,10 +4,11 @@ namespace korvessa {
 
 // Makes the Windows font names that the form asks for, "宋体" and
 // "楷体_GB2312", resolve to a face of the same style that this machine has
-// and that covers Simplified Chinese. A machine with the original face keeps
-// it. Where neither the face nor one of its style exists, says so once on
-// stderr, naming the font, and leaves the face to Qt. Needs the application
-// object.
+// and that covers Simplified Chinese. A face is found by any of its names,
+// whichever language the session lists it in. A machine with the original
+// face keeps it. Where neither the face nor one of its style exists, says so
+// once on stderr, naming the font, and leaves the face to Qt. Needs the
+// application object.
 void InstallFontFallbacks();
 
 }  // namespace korvessa
