@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QGlyphRun>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -12,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTextLayout>
 
 // Answers every modal message box as a passenger would, pressing Enter on it
 // as soon as it is shown, and keeps what each box showed. The answer is
@@ -28,6 +32,7 @@ public:
         QMessageBox::StandardButtons standardButtons;
         QStringList buttonTexts;
         QSize size;  // the client area, without the window manager's frame
+        QStringList textFaces;  // the faces its text and its buttons' are drawn in
     };
 
     MessageBoxCloser() { QApplication::instance()->installEventFilter(this); }
@@ -58,11 +63,28 @@ private:
     {
         if (box == nullptr || !box->isVisible())
             return;
-        SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, box->size()};
-        for (const QAbstractButton* button : box->buttons())
+        SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, box->size(), {}};
+        for (const QAbstractButton* button : box->buttons()) {
             seen.buttonTexts << button->text();
+            AddFaces(seen.textFaces, button->text(), button->font());
+        }
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            AddFaces(seen.textFaces, label->text(), label->font());
         seen_ << seen;
         QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    // Adds the faces that draw `text` in `font`, as a label lays it out.
+    static void AddFaces(QStringList& faces, const QString& text, const QFont& font)
+    {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        while (layout.createLine().isValid()) {
+        }
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            if (!faces.contains(run.rawFont().familyName(), Qt::CaseInsensitive))
+                faces << run.rawFont().familyName();
     }
 
     QList<SeenBox> seen_;

@@ -452,6 +452,28 @@ private slots:
         QCOMPARE(box.standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
+    void messageBoxTextIsInTheSongFaceAlone_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("accepted, with 216 and an ASCII comma") << "2";
+        QTest::newRow("asked for 2") << "3";
+    }
+
+    void messageBoxTextIsInTheSongFaceAlone()
+    {
+        // As a Chinese Windows shows it: the digits in the same face as the
+        // characters round them, and the button's 确定 too, whatever the locale.
+        QFETCH(QString, keys);
+        FocusCoinSlot();
+        Type(keys);
+        QCOMPARE(closer_->Seen().size(), 1);
+        const QString song = QRawFont::fromFont(Text1()->font(), QFontDatabase::SimplifiedChinese).familyName();
+        const QStringList faces = closer_->Seen().first().textFaces;
+        // Qt keeps a substituted family's name in lower case.
+        QVERIFY2(faces.size() == 1 && faces.first().compare(song, Qt::CaseInsensitive) == 0,
+                 qPrintable(QStringLiteral("drawn in %1, not in %2 alone").arg(faces.join(QStringLiteral(" and ")), song)));
+    }
+
     void backspaceToEmptyAsksForTwo()
     {
         FocusCoinSlot();
