@@ -24,6 +24,19 @@
 // carries on once it is closed. No timer: a box costs no more than its own
 // showing, which lets a benchmark time a check through the window.
 class MessageBoxCloser : public QObject {
+    // Adds the faces that draw `text` in `font`, as a label lays it out.
+    static void AddFaces(QStringList& faces, const QString& text, const QFont& font)
+    {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        while (layout.createLine().isValid()) {
+        }
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            if (!faces.contains(run.rawFont().familyName(), Qt::CaseInsensitive))
+                faces << run.rawFont().familyName();
+    }
+
 public:
     struct SeenBox {
         QString title;
@@ -32,7 +45,19 @@ public:
         QMessageBox::StandardButtons standardButtons;
         QStringList buttonTexts;
         QSize size;  // the client area, without the window manager's frame
-        QStringList textFaces;  // the faces its text and its buttons' are drawn in
+        QFont textFont;
+        QList<QFont> buttonFonts;
+
+        // The faces its text and its buttons' are drawn in, as a label lays
+        // them out; worked out only when asked, so a box costs no more.
+        [[nodiscard]] QStringList TextFaces() const
+        {
+            QStringList faces;
+            AddFaces(faces, text, textFont);
+            for (qsizetype i = 0; i < buttonTexts.size() && i < buttonFonts.size(); ++i)
+                AddFaces(faces, buttonTexts.at(i), buttonFonts.at(i));
+            return faces;
+        }
     };
 
     MessageBoxCloser() { QApplication::instance()->installEventFilter(this); }
@@ -63,28 +88,15 @@ private:
     {
         if (box == nullptr || !box->isVisible())
             return;
-        SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, box->size(), {}};
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, box->size(),
+                     label != nullptr ? label->font() : box->font(), {}};
         for (const QAbstractButton* button : box->buttons()) {
             seen.buttonTexts << button->text();
-            AddFaces(seen.textFaces, button->text(), button->font());
+            seen.buttonFonts << button->font();
         }
-        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-            AddFaces(seen.textFaces, label->text(), label->font());
         seen_ << seen;
         QTest::keyClick(box, Qt::Key_Return);
-    }
-
-    // Adds the faces that draw `text` in `font`, as a label lays it out.
-    static void AddFaces(QStringList& faces, const QString& text, const QFont& font)
-    {
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        while (layout.createLine().isValid()) {
-        }
-        layout.endLayout();
-        for (const QGlyphRun& run : layout.glyphRuns())
-            if (!faces.contains(run.rawFont().familyName(), Qt::CaseInsensitive))
-                faces << run.rawFont().familyName();
     }
 
     QList<SeenBox> seen_;

@@ -468,7 +468,7 @@ private slots:
         Type(keys);
         QCOMPARE(closer_->Seen().size(), 1);
         const QString song = QRawFont::fromFont(Text1()->font(), QFontDatabase::SimplifiedChinese).familyName();
-        const QStringList faces = closer_->Seen().first().textFaces;
+        const QStringList faces = closer_->Seen().first().TextFaces();
         // Qt keeps a substituted family's name in lower case.
         QVERIFY2(faces.size() == 1 && faces.first().compare(song, Qt::CaseInsensitive) == 0,
                  qPrintable(QStringLiteral("drawn in %1, not in %2 alone").arg(faces.join(QStringLiteral(" and ")), song)));
