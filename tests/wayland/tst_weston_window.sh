@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Runs the built program on Wayland alone: a headless weston, no X display,
+# no platform chosen for Qt. Drives the window with keys typed through the
+# compositor and checks what it shows on weston's screen.
+#
+# On Wayland the compositor places windows and the client never learns
+# where, and Qt draws the title bar and frame itself (weston offers no
+# server-side decorations). So the client area is found on the screen, as
+# the window's grey, inside the window geometry that weston lists.
+#
+#   tst_weston_window.sh PROGRAM WESTON_KEYS_MODULE
+set -euo pipefail
+
+program=$1
+here=$(dirname "$0")
+# shellcheck source=../support/x_session.sh
+source "$here/../support/x_session.sh"
+# shellcheck source=../support/checks.sh
+source "$here/../support/checks.sh"
+# shellcheck source=../support/weston_session.sh
+source "$here/../support/weston_session.sh"
+work=$(mktemp -d)
+trap 'stop_weston_session; rm -rf "$work"' EXIT
+
+readonly KEY_BACKSPACE=14 KEY_TAB=15 KEY_ENTER=28 KEY_2=3
+
+start_weston_session "$2" || exit 1
+
+# listed: the windows as "TITLE WxH FOCUSED", one a line.
+listed() {
+    weston_windows | awk -F'\t' '{ print $1 " " $2 "x" $3 " " $6 }' | sort
+}
+
+# windows_are LINE...: weston lists exactly these windows.
+windows_are() {
+    [[ "$(listed)" == "$(printf '%s\n' "$@" | sort)" ]]
+}
+
+one_focused_window() {
+    [[ "$(listed)" =~ ^Korvessa\ [0-9]+x[0-9]+\ 1$ ]]
+}
+
+# a_box_focused: the window, not focused, and one more window titled
+# Korvessa that is.
+a_box_focused() {
+    local others
+    others=$(listed | grep -vxF "$main_window 0") || return 1
+    [[ $(listed | wc -l) == 2 && "$others" =~ ^Korvessa\ [0-9]+x[0-9]+\ 1$ ]]
+}
+
+# client_area SCREEN: where the window's grey is on the screen, as WxH+X+Y.
+# Small grey specks, such as the antialiased title of an inactive window,
+# are opened away first.
+client_area() {
+    convert "$1" -crop "$window_geometry" +repage -fill white -opaque 'rgb(192,192,192)' -fill black +opaque white \
+        -morphology Open Square:3 -format '%@' info: 2>/dev/null
+}
+
+# on_screen WxH+X+Y: a part of the client area, as a part of the screen.
+on_screen() {
+    local size=${1%%+*} at=${1#*+}
+    echo "$size+$((client_x + ${at%+*}))+$((client_y + ${at#*+}))"
+}
+
+fare_box_painted() {
+    weston_shot "$work/screen.png" || return 1
+    local area points=() point
+    area=$(client_area "$work/screen.png")
+    [[ "$area" == 378x343+* ]] || return 1
+    client_x=$((window_x + $(cut -d+ -f2 <<<"$area")))
+    client_y=$((window_y + $(cut -d+ -f3 <<<"$area")))
+    for point in "${painted_points[@]}"; do
+        points+=("$((client_x + ${point%,*})),$((client_y + ${point#*,}))")
+    done
+    [[ "$(colours_at "$work/screen.png" "${points[@]}")" == "$painted_colours" ]]
+}
+
+balance_shot() {
+    weston_shot "$work/screen.png" && convert "$work/screen.png" -crop "$(on_screen "$balance_box")" +repage "$1"
+}
+
+# balance_is (differs|matches) REFERENCE OUT
+balance_is() {
+    balance_shot "$3" || return 1
+    if same_image "$2" "$3"; then [[ "$1" == matches ]]; else [[ "$1" == differs ]]; fi
+}
+
+# The window opens, focused, with its client area and colours.
+env -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "$program" >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+if ! wait_for --while "$pid" 20 "weston to list one focused window titled Korvessa" one_focused_window; then
+    fail "no window: weston lists '$(listed | paste -sd ';')'; the program said: $(head -c 600 "$work/stderr")"
+    kill "$pid" 2>/dev/null || true
+    report_checks "weston window"
+    exit 1
+fi
+IFS=$'\t' read -r _ window_width window_height window_x window_y _ < <(weston_windows)
+window_geometry=${window_width}x$window_height+$window_x+$window_y
+main_window="Korvessa ${window_width}x$window_height"
+if wait_for 10 "the window to show the fare box in a 378x343 client area" fare_box_painted; then
+    echo "weston placed the window at $window_x,$window_y: window ${window_width}x$window_height," \
+        "client area 378x343 at $((client_x - window_x)),$((client_y - window_y)) inside it"
+else
+    fail "the window did not show the fare box: the grey inside the window $window_geometry is" \
+        "$(client_area "$work/screen.png"), not 378x343"
+    report_checks "weston window"
+    exit 1
+fi
+
+# Enter on the focused reader button swipes: the balance box fills.
+balance_shot "$work/balance-0.png"
+weston_keys $KEY_ENTER
+wait_for 10 "the balance box to change after Enter" balance_is differs "$work/balance-0.png" "$work/balance-1.png" ||
+    fail "Enter did not swipe"
+
+# Tab twice to the coin slot and a 2 open one message box, titled Korvessa
+# and focused; Enter closes it, and the focus goes back to the window.
+weston_keys $KEY_TAB $KEY_TAB $KEY_2
+if wait_for 10 "one focused message box beside the window" a_box_focused; then
+    echo "the message box: $(listed | grep -vxF "$main_window 0"), focused"
+else
+    fail "after typing 2, weston lists '$(listed | paste -sd ';')', not the window and one focused box titled Korvessa"
+fi
+weston_keys $KEY_ENTER
+wait_for 10 "the message box to close and the window to have the focus" windows_are "$main_window 1" ||
+    fail "Enter did not close the message box: weston lists '$(listed | paste -sd ';')'"
+balance_is matches "$work/balance-1.png" "$work/balance-paid.png" || fail "paying changed the balance box"
+weston_shot "$work/screen.png"
+(($(red_ink_pixels "$work/screen.png" "$(on_screen 171x21+123+299)") > 0)) || fail "the 2 in the coin slot is not shown in red"
+
+# Backspace empties the coin slot: another box.
+weston_keys $KEY_BACKSPACE
+wait_for 10 "the box the emptied coin slot opens" a_box_focused ||
+    fail "Backspace in the coin slot opened no box"
+weston_keys $KEY_ENTER
+wait_for 10 "the second box to close" windows_are "$main_window 1" || fail "Enter did not close the second box"
+
+# Closing the window, as the compositor asks it to, ends the program with 0.
+weston_close
+if wait_for 10 "the program to end after its window was closed" kill_0_fails "$pid"; then
+    status=0
+    wait "$pid" || status=$?
+    ((status == 0)) || fail "exit status after closing the window: $status: $(head -c 600 "$work/stderr")"
+else
+    fail "the program still runs 10 s after its window was asked to close"
+    kill "$pid" 2>/dev/null || true
+fi
+
+report_checks "weston window"
