@@ -30,7 +30,8 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 [[ "$(dpkg-deb --field "$deb" Package)" == korvessa ]] || fail "package name is '$(dpkg-deb --field "$deb" Package)'"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-arphic-gbsn00lp fonts-arphic-gkai00mp qt6-translations-l10n qt6-qpa-plugins; do
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-arphic-gbsn00lp fonts-arphic-gkai00mp qt6-translations-l10n \
+    qt6-qpa-plugins qt6-wayland; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends does not name $needed"
 done
 while read -r dependency; do
@@ -38,6 +39,15 @@ while read -r dependency; do
     [[ "$(dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null)" == installed ]] ||
         fail "dependency '$dependency' is not an installed package here"
 done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//')
+
+# Debian's own checks: no error and no warning. Informational tags are
+# printed, for a person to judge, but do not fail the test. (Run as root, as
+# CI does, lintian also says that it would rather not be.)
+lintian_status=0
+lintian_out=$(lintian --fail-on error,warning --info --pedantic "$deb" 2>&1) || lintian_status=$?
+lintian_out=$(grep -v '^running with root privileges' <<<"$lintian_out" || true)
+echo "lintian: ${lintian_out:-no tags}"
+((lintian_status == 0)) || fail "lintian finds errors or warnings (status $lintian_status)"
 
 # What it holds.
 dpkg-deb -x "$deb" "$work/root"
