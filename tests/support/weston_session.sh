@@ -22,7 +22,9 @@
 # Needs weston and, for wait_for, x_session.sh sourced first.
 
 start_weston_session() {
-    local module=$1
+    local module
+    # weston looks for a module given without a folder in its own.
+    module=$(realpath "$1") || return 1
     WESTON_SESSION_DIR=$(mktemp -d) || return 1
     chmod 700 "$WESTON_SESSION_DIR"
     mkfifo "$WESTON_SESSION_DIR/keys" || return 1
@@ -40,7 +42,7 @@ path=
 EOF
     # --debug lets weston-screenshooter read the screen.
     XDG_RUNTIME_DIR=$WESTON_SESSION_DIR WESTON_KEYS_FIFO=$WESTON_SESSION_DIR/keys \
-        weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-test \
+        weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 --socket=wayland-test \
         --debug --config="$WESTON_SESSION_DIR/weston.ini" --modules="$module" \
         --log="$WESTON_SESSION_DIR/weston.log" >/dev/null 2>&1 &
     WESTON_SESSION_PID=$!

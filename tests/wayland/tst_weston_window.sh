@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # Runs the built program on Wayland alone: a headless weston, no X display,
 # no platform chosen for Qt. Drives the window with keys typed through the
-# compositor and checks what it shows on weston's screen.
-#
-# On Wayland the compositor places windows and the client never learns
-# where, and Qt draws the title bar and frame itself (weston offers no
-# server-side decorations). So the client area is found on the screen, as
-# the window's grey, inside the window geometry that weston lists.
+# compositor and checks what it shows on weston's screen. weston draws no
+# frames (it has no server-side decorations), so Qt draws the title bar.
 #
 #   tst_weston_window.sh PROGRAM WESTON_KEYS_MODULE
 set -euo pipefail
@@ -19,6 +15,8 @@ source "$here/../support/x_session.sh"
 source "$here/../support/checks.sh"
 # shellcheck source=../support/weston_session.sh
 source "$here/../support/weston_session.sh"
+# shellcheck source=../support/wayland_checks.sh
+source "$here/../support/wayland_checks.sh"
 work=$(mktemp -d)
 trap 'stop_weston_session; rm -rf "$work"' EXIT
 
@@ -26,18 +24,9 @@ readonly KEY_BACKSPACE=14 KEY_TAB=15 KEY_ENTER=28 KEY_2=3
 
 start_weston_session "$2" || exit 1
 
-# listed: the windows as "TITLE WxH FOCUSED", one a line.
-listed() {
-    weston_windows | awk -F'\t' '{ print $1 " " $2 "x" $3 " " $6 }' | sort
-}
-
 # windows_are LINE...: weston lists exactly these windows.
 windows_are() {
     [[ "$(listed)" == "$(printf '%s\n' "$@" | sort)" ]]
-}
-
-one_focused_window() {
-    [[ "$(listed)" =~ ^Korvessa\ [0-9]+x[0-9]+\ 1$ ]]
 }
 
 # a_box_focused: the window, not focused, and one more window titled
@@ -46,43 +35,6 @@ a_box_focused() {
     local others
     others=$(listed | grep -vxF "$main_window 0") || return 1
     [[ $(listed | wc -l) == 2 && "$others" =~ ^Korvessa\ [0-9]+x[0-9]+\ 1$ ]]
-}
-
-# client_area SCREEN: where the window's grey is on the screen, as WxH+X+Y.
-# Small grey specks, such as the antialiased title of an inactive window,
-# are opened away first.
-client_area() {
-    convert "$1" -crop "$window_geometry" +repage -fill white -opaque 'rgb(192,192,192)' -fill black +opaque white \
-        -morphology Open Square:3 -format '%@' info: 2>/dev/null
-}
-
-# on_screen WxH+X+Y: a part of the client area, as a part of the screen.
-on_screen() {
-    local size=${1%%+*} at=${1#*+}
-    echo "$size+$((client_x + ${at%+*}))+$((client_y + ${at#*+}))"
-}
-
-fare_box_painted() {
-    weston_shot "$work/screen.png" || return 1
-    local area points=() point
-    area=$(client_area "$work/screen.png")
-    [[ "$area" == 378x343+* ]] || return 1
-    client_x=$((window_x + $(cut -d+ -f2 <<<"$area")))
-    client_y=$((window_y + $(cut -d+ -f3 <<<"$area")))
-    for point in "${painted_points[@]}"; do
-        points+=("$((client_x + ${point%,*})),$((client_y + ${point#*,}))")
-    done
-    [[ "$(colours_at "$work/screen.png" "${points[@]}")" == "$painted_colours" ]]
-}
-
-balance_shot() {
-    weston_shot "$work/screen.png" && convert "$work/screen.png" -crop "$(on_screen "$balance_box")" +repage "$1"
-}
-
-# balance_is (differs|matches) REFERENCE OUT
-balance_is() {
-    balance_shot "$3" || return 1
-    if same_image "$2" "$3"; then [[ "$1" == matches ]]; else [[ "$1" == differs ]]; fi
 }
 
 # The window opens, focused, with its client area and colours.
@@ -94,15 +46,15 @@ if ! wait_for --while "$pid" 20 "weston to list one focused window titled Korves
     report_checks "weston window"
     exit 1
 fi
-IFS=$'\t' read -r _ window_width window_height window_x window_y _ < <(weston_windows)
-window_geometry=${window_width}x$window_height+$window_x+$window_y
-main_window="Korvessa ${window_width}x$window_height"
-if wait_for 10 "the window to show the fare box in a 378x343 client area" fare_box_painted; then
-    echo "weston placed the window at $window_x,$window_y: window ${window_width}x$window_height," \
-        "client area 378x343 at $((client_x - window_x)),$((client_y - window_y)) inside it"
+take_focused_window
+main_window="Korvessa ${window_geometry%%+*}"
+if wait_for 10 "the window to show the fare box in a 378x343 client area" fare_box_painted 378x343; then
+    position=${window_geometry#*+}
+    echo "weston placed the window, ${window_geometry%%+*} with Qt's frame, at ${position/+/,};" \
+        "its client area, 378x343, is at $client_x,$client_y"
 else
     fail "the window did not show the fare box: the grey inside the window $window_geometry is" \
-        "$(client_area "$work/screen.png"), not 378x343"
+        "$(client_area "$WESTON_SESSION_DIR/screen.png"), not 378x343"
     report_checks "weston window"
     exit 1
 fi
@@ -125,13 +77,11 @@ weston_keys $KEY_ENTER
 wait_for 10 "the message box to close and the window to have the focus" windows_are "$main_window 1" ||
     fail "Enter did not close the message box: weston lists '$(listed | paste -sd ';')'"
 balance_is matches "$work/balance-1.png" "$work/balance-paid.png" || fail "paying changed the balance box"
-weston_shot "$work/screen.png"
-(($(red_ink_pixels "$work/screen.png" "$(on_screen 171x21+123+299)") > 0)) || fail "the 2 in the coin slot is not shown in red"
+coin_slot_red || fail "the 2 in the coin slot is not shown in red"
 
 # Backspace empties the coin slot: another box.
 weston_keys $KEY_BACKSPACE
-wait_for 10 "the box the emptied coin slot opens" a_box_focused ||
-    fail "Backspace in the coin slot opened no box"
+wait_for 10 "the box the emptied coin slot opens" a_box_focused || fail "Backspace in the coin slot opened no box"
 weston_keys $KEY_ENTER
 wait_for 10 "the second box to close" windows_are "$main_window 1" || fail "Enter did not close the second box"
 
