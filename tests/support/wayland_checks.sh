@@ -1,6 +1,7 @@
 # Checks shared by the test scripts that drive the program on Wayland and
-# read weston's screen. Source after x_session.sh (wait_for), checks.sh (the
-# fare box's points and colours) and weston_session.sh.
+# read weston's screen. Sourcing it sources what they build on, from this
+# folder: x_session.sh (wait_for), checks.sh (the fare box's points and
+# colours, failure bookkeeping) and weston_session.sh.
 #
 # On Wayland the compositor places windows and the client never learns where,
 # and the frame may be the client's own. So the program's client area is
@@ -8,9 +9,17 @@
 # weston lists. Sets:
 #   window_geometry   WxH+X+Y of the focused window, as weston lists it
 #   client_x client_y where the client area's top left corner is on screen
+#   swiped_balance    the picture of the balance box after the last swipe
 # and keeps the latest screen in the session's folder, as screen.png.
 #
 # Changes nothing of the caller's but these variables and `failures`.
+
+# shellcheck source=x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+# shellcheck source=weston_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/weston_session.sh"
 
 # listed: the windows as "TITLE WxH FOCUSED", one a line.
 listed() {
@@ -62,6 +71,27 @@ fare_box_painted() {
         points+=("$((client_x + ${point%,*})),$((client_y + ${point#*,}))")
     done
     [[ "$(colours_at "$screen" "${points[@]}")" == "$painted_colours" ]]
+}
+
+# wait_for_fare_box WxH: waits for the fare box in a client area of that
+# size, and says what showed instead when it does not come.
+wait_for_fare_box() {
+    wait_for 10 "the fare box in a $1 client area" fare_box_painted "$1" && return 0
+    fail "no fare box in a $1 client area: the grey inside the window $window_geometry is" \
+        "$(client_area "$WESTON_SESSION_DIR/screen.png")"
+    return 1
+}
+
+# swipe_by_enter: Enter on the focused reader button, and up to 10 s for the
+# balance box to show something new.
+swipe_by_enter() {
+    local before=$WESTON_SESSION_DIR/balance-before.png
+    swiped_balance=$WESTON_SESSION_DIR/balance-swiped.png
+    balance_shot "$before" || return 1
+    weston_keys 28
+    wait_for 10 "the balance box to change after Enter" balance_is differs "$before" "$swiped_balance" && return 0
+    fail "Enter did not swipe"
+    return 1
 }
 
 # balance_shot OUT: the inside of the balance box, as on screen now.

@@ -13,12 +13,6 @@ set -euo pipefail
 
 program=$(realpath "$1")
 here=$(dirname "$0")
-# shellcheck source=../support/x_session.sh
-source "$here/../support/x_session.sh"
-# shellcheck source=../support/checks.sh
-source "$here/../support/checks.sh"
-# shellcheck source=../support/weston_session.sh
-source "$here/../support/weston_session.sh"
 # shellcheck source=../support/wayland_checks.sh
 source "$here/../support/wayland_checks.sh"
 work=$(mktemp -d)
@@ -59,19 +53,9 @@ program_pid=$(pgrep -P "$cage_pid" -f "^$program\$") || fail "the program is not
 
 # The kiosk gives the window all of its screen; the controls stay where
 # they are, from the top left corner.
-if wait_for 10 "the fare box to fill cage's screen" fare_box_painted "${window_geometry%%+*}"; then
-    echo "cage shows the window at its whole screen, ${window_geometry%%+*}"
-else
-    fail "the fare box does not fill cage's screen: the grey inside its ${window_geometry%%+*} is" \
-        "$(client_area "$WESTON_SESSION_DIR/screen.png")"
-    report_checks "cage kiosk"
-    exit 1
-fi
-
-balance_shot "$work/balance-0.png"
-weston_keys $KEY_ENTER
-wait_for 10 "the balance box to change after Enter" balance_is differs "$work/balance-0.png" "$work/balance-1.png" ||
-    fail "Enter did not swipe in cage"
+wait_for_fare_box "${window_geometry%%+*}" || { report_checks "cage kiosk"; exit 1; }
+echo "cage shows the window at its whole screen, ${window_geometry%%+*}"
+swipe_by_enter || true
 
 # cage centres the message box on its screen, over the window's grey.
 width=${window_geometry%%x*} height=${window_geometry#*x}

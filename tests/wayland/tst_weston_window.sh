@@ -9,12 +9,6 @@ set -euo pipefail
 
 program=$1
 here=$(dirname "$0")
-# shellcheck source=../support/x_session.sh
-source "$here/../support/x_session.sh"
-# shellcheck source=../support/checks.sh
-source "$here/../support/checks.sh"
-# shellcheck source=../support/weston_session.sh
-source "$here/../support/weston_session.sh"
 # shellcheck source=../support/wayland_checks.sh
 source "$here/../support/wayland_checks.sh"
 work=$(mktemp -d)
@@ -48,22 +42,13 @@ if ! wait_for --while "$pid" 20 "weston to list one focused window titled Korves
 fi
 take_focused_window
 main_window="Korvessa ${window_geometry%%+*}"
-if wait_for 10 "the window to show the fare box in a 378x343 client area" fare_box_painted 378x343; then
-    position=${window_geometry#*+}
-    echo "weston placed the window, ${window_geometry%%+*} with Qt's frame, at ${position/+/,};" \
-        "its client area, 378x343, is at $client_x,$client_y"
-else
-    fail "the window did not show the fare box: the grey inside the window $window_geometry is" \
-        "$(client_area "$WESTON_SESSION_DIR/screen.png"), not 378x343"
-    report_checks "weston window"
-    exit 1
-fi
+wait_for_fare_box 378x343 || { report_checks "weston window"; exit 1; }
+position=${window_geometry#*+}
+echo "weston placed the window, ${window_geometry%%+*} with Qt's frame, at ${position/+/,};" \
+    "its client area, 378x343, is at $client_x,$client_y"
 
 # Enter on the focused reader button swipes: the balance box fills.
-balance_shot "$work/balance-0.png"
-weston_keys $KEY_ENTER
-wait_for 10 "the balance box to change after Enter" balance_is differs "$work/balance-0.png" "$work/balance-1.png" ||
-    fail "Enter did not swipe"
+swipe_by_enter || true
 
 # Tab twice to the coin slot and a 2 open one message box, titled Korvessa
 # and focused; Enter closes it, and the focus goes back to the window.
@@ -76,7 +61,7 @@ fi
 weston_keys $KEY_ENTER
 wait_for 10 "the message box to close and the window to have the focus" windows_are "$main_window 1" ||
     fail "Enter did not close the message box: weston lists '$(listed | paste -sd ';')'"
-balance_is matches "$work/balance-1.png" "$work/balance-paid.png" || fail "paying changed the balance box"
+balance_is matches "$swiped_balance" "$work/balance-paid.png" || fail "paying changed the balance box"
 coin_slot_red || fail "the 2 in the coin slot is not shown in red"
 
 # Backspace empties the coin slot: another box.
