@@ -51,7 +51,7 @@ if wait_for_message_box "$work/accepted.png"; then
     answer_message_box
 fi
 coin_slot_red() {
-    shot "$opened_window" "$work/paid.png" && (($(red_ink_pixels "$work/paid.png" 171x21+123+299) > 0))
+    shot "$opened_window" "$work/paid.png" && (($(red_ink_pixels "$work/paid.png" "$coin_slot") > 0))
 }
 wait_for 10 "the 2 in the coin slot to show in red" coin_slot_red || fail "the 2 in the coin slot is not shown in red"
 

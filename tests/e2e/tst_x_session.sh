@@ -28,7 +28,9 @@ said=$(cat "$work/broken.stderr")
 set -e
 trap 'echo from the caller' USR1
 before="$(trap -p) $- $(shopt -p) $PWD"
+export WAYLAND_DISPLAY=wayland-of-the-caller
 start_x_session || fail "start_x_session did not start"
+[[ -z "${WAYLAND_DISPLAY:-}" ]] || fail "start_x_session left WAYLAND_DISPLAY=$WAYLAND_DISPLAY, where Qt would open the windows"
 [[ "$(trap -p) $- $(shopt -p) $PWD" == "$before" ]] || fail "start_x_session changed its caller's traps, options or folder"
 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null || fail "no window manager on $DISPLAY"
 server=$X_SESSION_XVFB

@@ -1,7 +1,7 @@
+# shellcheck shell=bash
 # Checks shared by the test scripts that drive the program on Wayland and
-# read weston's screen. Sourcing it sources what they build on, from this
-# folder: x_session.sh (wait_for), checks.sh (the fare box's points and
-# colours, failure bookkeeping) and weston_session.sh.
+# read weston's screen: the Wayland side of what window_steps.sh does on X.
+# Brings in checks.sh, fare_box_pictures.sh and weston_session.sh.
 #
 # On Wayland the compositor places windows and the client never learns where,
 # and the frame may be the client's own. So the program's client area is
@@ -14,12 +14,12 @@
 #
 # Changes nothing of the caller's but these variables and `failures`.
 
-# shellcheck source=x_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 # shellcheck source=checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "${BASH_SOURCE[0]%/*}/checks.sh"
+# shellcheck source=fare_box_pictures.sh
+source "${BASH_SOURCE[0]%/*}/fare_box_pictures.sh"
 # shellcheck source=weston_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/weston_session.sh"
+source "${BASH_SOURCE[0]%/*}/weston_session.sh"
 
 # listed: the windows as "TITLE WxH FOCUSED", one a line.
 listed() {
@@ -109,5 +109,5 @@ balance_is() {
 # coin_slot_red: the coin slot shows red ink, as a typed 2 is.
 coin_slot_red() {
     weston_shot "$WESTON_SESSION_DIR/screen.png" &&
-        (($(red_ink_pixels "$WESTON_SESSION_DIR/screen.png" "$(on_screen 171x21+123+299)") > 0))
+        (($(red_ink_pixels "$WESTON_SESSION_DIR/screen.png" "$(on_screen "$coin_slot")") > 0))
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private Wayland session for the tests that drive a real window on
 # Wayland: weston with its headless backend, drawing in memory with pixman,
 # its desktop shell on a plain black background, and the test module
@@ -19,7 +20,10 @@
 # WESTON_SESSION_* variables and the three above: no trap, no shell option,
 # no working folder.
 #
-# Needs weston and, for wait_for, x_session.sh sourced first.
+# Brings in checks.sh (wait_for). Needs weston.
+
+# shellcheck source=checks.sh
+source "${BASH_SOURCE[0]%/*}/checks.sh"
 
 start_weston_session() {
     local module

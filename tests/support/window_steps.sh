@@ -13,11 +13,13 @@
 #                   and after each swipe (LOG-balance-N.png after the Nth)
 # and wait_for_message_box sets message_box.
 #
-# Brings in x_session.sh and checks.sh. Changes nothing of the caller's but
-# these variables. Needs imagemagick and xdotool.
+# Brings in x_session.sh, checks.sh and fare_box_pictures.sh. Changes
+# nothing of the caller's but these variables. Needs imagemagick and xdotool.
 
 # shellcheck source=x_session.sh
 source "${BASH_SOURCE[0]%/*}/x_session.sh"
+# shellcheck source=fare_box_pictures.sh
+source "${BASH_SOURCE[0]%/*}/fare_box_pictures.sh"
 
 # clean_up WORK: for the caller's trap on EXIT: stops the X session, and
 # removes the folder WORK, or keeps it for a look and says so when a check
@@ -31,33 +33,10 @@ clean_up() {
     fi
 }
 
-# same_image A B: the two pictures are identical, pixel for pixel.
-same_image() {
-    [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" == 0 ]]
-}
-
 # shot WINDOW OUT [GEOMETRY]: the window's client area as on screen now, or
 # the part of it that GEOMETRY (WxH+X+Y) gives.
 shot() {
     import -window "$1" ppm:- 2>/dev/null | convert ppm:- ${3:+-crop "$3" +repage} "$2"
-}
-
-# colours_at IMAGE X,Y...: each point's colour as R,G,B, separated by spaces.
-colours_at() {
-    local image=$1 point format=
-    shift
-    for point; do
-        format+="%[fx:int(255*p{$point}.r)],%[fx:int(255*p{$point}.g)],%[fx:int(255*p{$point}.b)] "
-    done
-    convert "$image" -format "${format% }" info:
-}
-
-# red_ink_pixels IMAGE GEOMETRY: how many pixels of that part are red ink.
-# Red (255, 0, 0) drawn over the window's grey or a box's yellow, or over any
-# background whose red and green are equal, leaves R - G at 255 times the
-# share of red; a pixel is red ink where that share is at least a half.
-red_ink_pixels() {
-    convert "$1" -crop "$2" +repage -fx '(r - g) >= 0.5 ? 1 : 0' -format '%[fx:int(mean * w * h + 0.5)]' info:
 }
 
 # The program's visible windows, the main one and any message box: all are
@@ -65,12 +44,6 @@ red_ink_pixels() {
 visible_windows() {
     xdotool search --onlyvisible --name '^Korvessa$' 2>/dev/null | sort || true
 }
-
-# Where the balance box's inside is, and points that show the window's
-# background, the reader's orange face, and the two boxes' yellow.
-balance_box=211x35+131+91
-painted_points=('4,80' '60,170' '340,124' '290,318')
-painted_colours="192,192,192 255,128,0 255,255,128 255,255,128"
 
 first_window() {
     local window

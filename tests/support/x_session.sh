@@ -6,6 +6,7 @@
 #
 #   start_x_server [WRAPPER...]   Xvfb alone, started through WRAPPER if given
 #                                 (such as taskset -c 1); exports DISPLAY
+#                                 and unsets WAYLAND_DISPLAY
 #   start_x_session               Xvfb and openbox; exports DISPLAY
 #   stop_x_session                stops whatever the two started; the caller
 #                                 traps it: trap stop_x_session EXIT
@@ -13,7 +14,7 @@
 # A start that fails says so at once, in one line on stderr that names what
 # did not start and why, and returns 1 with nothing left running. Nothing of
 # the caller's changes: no trap, no shell option, no working folder; only the
-# X_SESSION_* variables and DISPLAY.
+# X_SESSION_* variables, DISPLAY, and WAYLAND_DISPLAY, which it unsets.
 #
 # Brings in checks.sh. Needs xvfb, openbox and x11-utils.
 
@@ -38,6 +39,9 @@ start_x_server() {
         return 1
     fi
     export DISPLAY=":$display"
+    # Qt picks Wayland first where both are set: the programs started in
+    # this session are to open their windows here, not on the caller's desktop.
+    unset WAYLAND_DISPLAY
 }
 
 start_x_session() {

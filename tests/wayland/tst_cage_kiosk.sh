@@ -75,7 +75,7 @@ weston_close
 # The program is cage's child, and nobody may wait for it here: gone or a
 # zombie, it has ended.
 both_ended() {
-    ! x_session_running "$cage_pid" && { [[ -z "$program_pid" ]] || ! x_session_running "$program_pid"; }
+    ended "$cage_pid" && { [[ -z "$program_pid" ]] || ended "$program_pid"; }
 }
 if wait_for 10 "cage and the program to end" both_ended; then
     cage_status=0

@@ -72,7 +72,7 @@ wait_for 10 "the second box to close" windows_are "$main_window 1" || fail "Ente
 
 # Closing the window, as the compositor asks it to, ends the program with 0.
 weston_close
-if wait_for 10 "the program to end after its window was closed" kill_0_fails "$pid"; then
+if wait_for 10 "the program to end after its window was closed" ended "$pid"; then
     status=0
     wait "$pid" || status=$?
     ((status == 0)) || fail "exit status after closing the window: $status: $(head -c 600 "$work/stderr")"
