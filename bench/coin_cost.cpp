@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one check of the coin box costs as the text in it grows, through the
 // real window: a text is pasted into the empty coin box Text2, which raises
 // Change; the check runs, its message box opens and is answered, and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The coin-box benchmark (coin_cost.cpp) as two tables, milliseconds by kind
 # of text and size, each with its growth over the size before: through the
 # real window, and the fare rule alone. Then the window's again with glibc

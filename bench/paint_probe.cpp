@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts one program on the X display and reports how long it took to paint
 // its window, and how much memory it holds at that moment:
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up benchmark: the program against the floor, in one private Xvfb with
 # no window manager. Runs them by turns, RUNS times each after one warm-up run
 # of each that is not counted, and prints the median, minimum and maximum of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the start-up time goes, step by step, in the program and in the floor:
 //
 //   korvessa_startup_steps program|floor

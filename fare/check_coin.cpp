@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fare_state.h"
 
 #include "number_from_text.h"

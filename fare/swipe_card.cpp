@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fare_state.h"
 
 #include "join_texts.h"

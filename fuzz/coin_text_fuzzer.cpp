@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary text into the coin slot. Checks, for every
 // input, that NumberFromText and CheckCoin finish without a sanitizer report,
 // that NumberFromText agrees with the simple reading of its rules, and that

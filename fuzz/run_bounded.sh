@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # run_bounded.sh LOG FUZZER ARG...: runs the fuzzer with its arguments, keeps
 # its running commentary in LOG and prints only the figures: coverage at the
 # start and the end, executions, inputs found. On a failure it prints the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accessible_text_box.h"
 
 #include "text_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "number_from_text.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "project.h"
 
 #include "accessible_controls.h"

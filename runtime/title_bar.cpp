@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "title_bar.h"
 
 #include <QApplication>

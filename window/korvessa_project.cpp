@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "korvessa_project.h"
 
 #include "main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "korvessa_project.h"
 
 int main(int argc, char** argv)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of the start-up benchmark: the least a Qt Widgets program does to
 // show the fare box window (floor_window.h). Whatever the real program takes
 // beyond this is what our own code adds.

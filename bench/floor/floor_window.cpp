@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fare box window of the start-up benchmark's floor; see floor_window.h.
 
 #include "floor_window.h"

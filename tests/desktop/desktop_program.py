@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Starts the built program on the caller's X display and looks at it from
 the outside, as a person's desktop would: finds its window with xdotool,
 measures it with xwininfo, and takes its pixels with ImageMagick's import.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command on a private desktop: its own Xvfb and window manager, its
 # own D-Bus session bus, and on that bus the accessibility (AT-SPI) bus with
 # at-spi2-core's registry, which the session bus starts when a program first

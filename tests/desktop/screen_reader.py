@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Orca, Debian's screen reader, listening on the private desktop of
 desktop_session.sh, for a test to read back what it said. It runs in Chinese
 with Orca's default settings, kept in a folder of its own, and speaks through

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What a screen reader finds in the running program over the accessibility
 bus (AT-SPI), read with at-spi2-core's own client library. The program is
 driven with real input from xdotool, never through AT-SPI: an AT-SPI action

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The window at a scale factor of 2 (QT_SCALE_FACTOR=2), measured on real
 screenshots against the same window at 96 dpi: the client area and every
 control's rectangle double exactly, and the text is drawn anew at the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The window manager shows each message box's whole title. The title bar of
 a box, as openbox draws it, is compared with the title bar of the program's
 main window, which has the same title and room to spare: the title's drawing

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package with CPack from a built tree, checks what it
 # declares and holds, unpacks it into a scratch root (the machine's own
 # packages stay as they are), validates the desktop entry and the AppStream

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What a passenger who cannot see the screen hears: Orca, the screen reader,
 runs on the private desktop, the program opens, and keys from xdotool swipe
 the card six times, move to each box and pay at the coin slot, each message

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The window under a dark and a high-contrast style (Debian's adwaita-qt6),
 measured on real screenshots. The faces keep their fixed colours in every
 style; the balance and the reader's caption, which take the theme's text

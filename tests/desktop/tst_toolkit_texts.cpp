@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's own texts in the window follow the project's locale 2052:
 // the message box's only button and the text boxes' context menu read in
 // Simplified Chinese, from Qt's translations as the system installs them.

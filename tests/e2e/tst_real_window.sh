@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the built program in a real X server under a window manager, drives it
 # with real key presses, and checks what shows on screen.
 #

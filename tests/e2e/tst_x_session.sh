@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The X session library itself: a server that cannot start fails the start at
 # once, naming it; a session that starts leaves its caller's traps, shell
 # options and working folder as they were, and stops whole.

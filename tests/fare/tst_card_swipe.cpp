@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The card: its start values and what each swipe takes and says.
 
 #include "expected_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coin slot: which texts pay the fare, and that paying never touches the card.
 
 #include "expected_texts.h"

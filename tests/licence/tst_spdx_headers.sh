@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Names every file tracked in the repository that does not say, in its first
 # three lines, that it is under the MIT licence (SPDX-License-Identifier:
 # MIT). Only files that cannot carry a comment, or are the licence itself,

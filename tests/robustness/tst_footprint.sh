@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the program under strace in a real X session, swipes once and closes
 # it, then checks that it started no other program, wrote no file, made no
 # directory, opened no network socket, left no process of its own running,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A megabyte pasted into the coin slot of the real window: one check, the
 // right message, the whole text kept, and the reader still answers the next swipe.
 

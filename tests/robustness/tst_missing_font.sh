@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the program in a real X session on a machine that has no Chinese font
 # at all: a private fontconfig set-up that knows one Latin family only. The
 # window must still open and work, and stderr must name the missing fonts in

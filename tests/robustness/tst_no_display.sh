@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the program where there is no screen to show it on. It must say so
 # in one line on stderr and end with status 1, not with Qt's abort and core
 # dump; a platform chosen to need no display must still start.

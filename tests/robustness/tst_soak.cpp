@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long day at the fare box in one process: 10,000 swipes and 10,000 changes
 // of the coin slot through the real window, every message box answered. The
 // texts must stay exact and nothing may pile up: no widget, no object, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What assistive technology is told of the runtime's controls, asked in
 // process through Qt's accessibility interfaces (the desktop tests ask over
 // AT-SPI, and Orca says it).

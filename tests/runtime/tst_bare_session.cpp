@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting in a session without a D-Bus session bus or a runtime folder:
 // which sessions libdbus would launch a bus for, and what creating the
 // application object leaves behind in each kind of session.

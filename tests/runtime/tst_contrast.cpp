@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contrast arithmetic behind readable text: WCAG 2's relative luminance
 // and contrast ratio, the least ratio for a text's size, and the choice of a
 // text colour for a face.

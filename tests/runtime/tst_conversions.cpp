@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a typed amount as a number, and writing the balance as text.
 
 #include "join_texts.h"

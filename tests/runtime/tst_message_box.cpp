@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message box is wide enough for a window manager to show its whole
 // title, whatever the message, and never narrower or taller than Qt makes it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text box's Text passes UTF-16 in and out unchanged; it wraps where Qt's
 // word wrap does; its undo history is bounded, and its context menu offers
 // undo and redo only when there is an edit to take back or put back.

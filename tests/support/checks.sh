@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Checks shared by the test scripts: failure bookkeeping, and waiting for a
 # thing with a bound. x_session.sh and window_steps.sh build on it and bring

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # What the test scripts look for in pictures of the program's window,
 # whatever window system took them: where the balance box is, the points and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Checks shared by the test scripts that drive the program on Wayland and
 # read weston's screen: the Wayland side of what window_steps.sh does on X.

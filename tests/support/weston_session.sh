@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # A private Wayland session for the tests that drive a real window on
 # Wayland: weston with its headless backend, drawing in memory with pixman,

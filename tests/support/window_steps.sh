@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # One helper for each step a passenger takes in the program's window, in a
 # private X session: open the window, swipe the card, pay at the coin slot,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # A private X session for the tests that drive a real window: Xvfb on a
 # display of its own and, for start_x_session, the openbox window manager, so

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the built program as a fare box's kiosk does: alone in cage, on
 # Wayland, with no X display.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the built program on Wayland alone: a headless weston, no X display,
 # no platform chosen for Qt. Drives the window with keys typed through the
 # compositor and checks what it shows on weston's screen. weston draws no

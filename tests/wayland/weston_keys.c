@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A weston module for tests: a keyboard that a script types on, and a list
  * of the desktop's windows as the compositor sees them.
  *

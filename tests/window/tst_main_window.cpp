@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fare box window, hosted in-process the way the program starts it: its
 // layout, look, keyboard and the three events that reach the fare rules.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window in dark and high-contrast themes, hosted in-process: the fixed
 // faces keep their colours, and the balance and the reader's caption, drawn
 // in the theme's text colours where those read, stay readable on them,
