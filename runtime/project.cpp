@@ -16,6 +16,10 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace korvessa {
 namespace {
 
@@ -30,12 +34,29 @@ QLocale LocaleFromId(int localeId)
     return QLocale::system();
 }
 
+// Ends the process with the event loop's status while Qt is still set up.
+// On Wayland, Qt 6.4 can deadlock tearing down its connection: the display's
+// destructor waits for its event thread, which waits for a read the main
+// thread prepared and never makes, and the process outlives its window.
+// Nothing is left to save, and the system takes back the rest.
+[[noreturn]] void EndBeforeTeardown(int status)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();  // what the end of the process would have checked
+#endif
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 int RunEventLoop(int argc, char** argv, const ProjectDescription& project)
 {
     const std::unique_ptr<QApplication> application = CreateApplication(argc, argv);
     PrepareApplication(project);
     const std::unique_ptr<Form> form = OpenStartUpForm(project);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (QApplication::platformName() == QLatin1String("wayland"))
+        EndBeforeTeardown(status);
+    return status;
 }
 
 }  // namespace
