@@ -78,7 +78,8 @@ if wait_for 10 "the program to end after its window was closed" ended "$pid"; th
     wait "$pid" || status=$?
     ((status == 0)) || fail "exit status after closing the window: $status: $(head -c 600 "$work/stderr")"
 else
-    fail "the program still runs 10 s after its window was asked to close"
+    fail "the program still runs 10 s after its window was asked to close; weston lists" \
+        "'$(listed | paste -sd ';')' and says: $(grep -h weston_keys "$WESTON_SESSION_DIR/weston.log" | paste -sd ';')"
     kill "$pid" 2>/dev/null || true
 fi
 
