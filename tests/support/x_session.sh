@@ -78,7 +78,9 @@ x_session_managed() {
 # only this shell can wait for its own child.
 x_session_why_not() {
     local status=0 said
-    if running "$1"; then
+    # A server that fails closes its end of the pipe as it exits, a moment
+    # before it shows as ended: give it that moment.
+    if ! wait_for 2 "process $1 to end" ended "$1" 2>/dev/null; then
         X_SESSION_WHY_NOT="still running, but not ready after 20 s"
     else
         wait "$1" 2>/dev/null || status=$?
