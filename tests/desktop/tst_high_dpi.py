@@ -29,10 +29,11 @@ FILLED_CONTROLS = {
 
 
 # Texts and where to look for them, with how much ink a pixel holds, from 0
-# (the background) to 1 (solid). A mix of the labels' red (255, 0, 0) with
-# the grey has R - G = 255 times the share of red, and greys such as a text
-# box's border have none; the button's black caption darkens its orange.
-def red_on_grey(rgb):
+# (the background) to 1 (solid). Red ink is measured as in the other tests
+# (red_ink.h, window_steps.sh): a mix of the labels' red (255, 0, 0) with the
+# grey has R - G = 255 times the share of red, and greys such as a text box's
+# border have none. The button's black caption darkens its orange.
+def red_ink(rgb):
     return (rgb[0] - rgb[1]) / 255
 
 
@@ -41,9 +42,9 @@ def black_on_orange(rgb):
 
 
 TEXTS = {
-    "Label1": ((16, 8, 345, 57), red_on_grey),
-    "Label2": ((0, 96, 129, 33), red_on_grey),
-    "Label3": ((8, 296, 105, 33), red_on_grey),
+    "Label1": ((16, 8, 345, 57), red_ink),
+    "Label2": ((0, 96, 129, 33), red_ink),
+    "Label3": ((8, 296, 105, 33), red_ink),
     "Command1": ((54, 158, 285, 117), black_on_orange),  # inside the border and focus frame
 }
 

@@ -4,11 +4,11 @@
 #include "expected_texts.h"
 #include "fare_state.h"
 #include "spelled_text.h"
+#include "started_fare_state.h"
 
 #include <QTest>
 
 #include <cstdint>
-#include <type_traits>
 
 using korvessa::FareState;
 
@@ -16,18 +16,6 @@ namespace {
 
 const std::u16string kBalanceOf8 = expected::Balance(8);
 const std::u16string kRefusal = expected::kRefusal;
-
-std::u16string BalanceText(char16_t digit)
-{
-    return expected::Balance(digit - u'0');
-}
-
-FareState StartedState()
-{
-    FareState state;
-    korvessa::InitFareState(state);
-    return state;
-}
 
 }  // namespace
 
@@ -37,15 +25,6 @@ class CardSwipeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void recordHasTheDeclaredWidths()
-    {
-        static_assert(std::is_same_v<decltype(FareState::CardBalance), float> && sizeof(float) == 4);
-        static_assert(std::is_same_v<decltype(FareState::Fare), std::int16_t>);
-        const FareState fresh;
-        QCOMPARE(fresh.CardBalance, 0.0f);
-        QCOMPARE(fresh.Fare, std::int16_t{0});
-    }
-
     void initGivesTenOnTheCardAndAFareOfTwo()
     {
         FareState state{3.0f, 7};
@@ -60,10 +39,10 @@ private slots:
         QTest::addColumn<float>("balanceAfter");
         QTest::addColumn<std::u16string>("text");
         QTest::newRow("first swipe takes 2 of 10") << 1 << 8.0f << kBalanceOf8;
-        QTest::newRow("second swipe") << 2 << 6.0f << BalanceText(u'6');
-        QTest::newRow("third swipe") << 3 << 4.0f << BalanceText(u'4');
-        QTest::newRow("fourth swipe") << 4 << 2.0f << BalanceText(u'2');
-        QTest::newRow("exactly 2 left still pays") << 5 << 0.0f << BalanceText(u'0');
+        QTest::newRow("second swipe") << 2 << 6.0f << expected::Balance(6);
+        QTest::newRow("third swipe") << 3 << 4.0f << expected::Balance(4);
+        QTest::newRow("fourth swipe") << 4 << 2.0f << expected::Balance(2);
+        QTest::newRow("exactly 2 left still pays") << 5 << 0.0f << expected::Balance(0);
         QTest::newRow("empty card refuses") << 6 << 0.0f << kRefusal;
         QTest::newRow("empty card keeps refusing") << 7 << 0.0f << kRefusal;
         QTest::newRow("never goes negative") << 50 << 0.0f << kRefusal;

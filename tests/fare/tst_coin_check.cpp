@@ -4,6 +4,7 @@
 #include "expected_texts.h"
 #include "fare_state.h"
 #include "spelled_text.h"
+#include "started_fare_state.h"
 
 #include <QTest>
 
@@ -13,13 +14,6 @@ namespace {
 
 const std::u16string kAccepted = expected::kAccepted;
 const std::u16string kPayTwo = expected::kPayTwo;
-
-FareState StartedState()
-{
-    FareState state;
-    korvessa::InitFareState(state);
-    return state;
-}
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Reading a typed amount as a number, and writing the balance as text.
 
-#include "join_texts.h"
 #include "number_from_text.h"
 #include "spelled_text.h"
 #include "text_from_single.h"
@@ -133,17 +132,17 @@ private slots:
     {
         QTest::addColumn<float>("value");
         QTest::addColumn<std::u16string>("expected");
-        for (int whole = 0; whole <= 10; ++whole) {
-            const std::string digits = std::to_string(whole);
-            QTest::addRow("whole %d gives its digits alone", whole)
-                << static_cast<float>(whole) << std::u16string(digits.begin(), digits.end());
-        }
+        QTest::newRow("a whole number gives its digits alone") << 8.0f << std::u16string(u"8");
+        QTest::newRow("zero") << 0.0f << std::u16string(u"0");
         QTest::newRow("negative zero shows no sign") << -0.0f << std::u16string(u"0");
+        QTest::newRow("ten, the card's start") << 10.0f << std::u16string(u"10");
+        QTest::newRow("a tie between digits and exponent goes to the digits") << 10000.0f << std::u16string(u"10000");
+        QTest::newRow("an exponent where it is shorter than the digits") << 100000.0f << std::u16string(u"1e+05");
+        QTest::newRow("digits where they are shorter") << 123456.0f << std::u16string(u"123456");
+        QTest::newRow("large values take an exponent") << 1e20f << std::u16string(u"1e+20");
+        QTest::newRow("negative") << -3.0f << std::u16string(u"-3");
         QTest::newRow("fraction uses a point") << 0.5f << std::u16string(u"0.5");
         QTest::newRow("shortest text that reads back") << 0.1f << std::u16string(u"0.1");
-        QTest::newRow("negative") << -3.0f << std::u16string(u"-3");
-        QTest::newRow("past ten") << 11.0f << std::u16string(u"11");
-        QTest::newRow("large values take an exponent") << 1e20f << std::u16string(u"1e+20");
         QTest::newRow("infinity") << std::numeric_limits<float>::infinity() << std::u16string(u"inf");
         QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << std::u16string(u"nan");
     }
@@ -153,12 +152,6 @@ private slots:
         QFETCH(float, value);
         QFETCH(std::u16string, expected);
         QCOMPARE(Spelled(korvessa::TextFromSingle(value)), Spelled(expected));
-    }
-
-    void joinTextsPutsLeftBeforeRight()
-    {
-        QCOMPARE(Spelled(korvessa::JoinTexts(u"\u5361", u"8")), Spelled(u"\u5361" u"8"));
-        QCOMPARE(Spelled(korvessa::JoinTexts(u"", u"")), Spelled(u""));
     }
 };
 

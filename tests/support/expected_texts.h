@@ -7,11 +7,11 @@
 // share an editor's slip with the program's own literals.
 namespace expected {
 
-// 卡中还余N元
+// 卡中还余N元, N in decimal digits
 inline std::u16string Balance(int yuan)
 {
-    const std::u16string digits(1, static_cast<char16_t>(u'0' + yuan));
-    return u"\u5361\u4E2D\u8FD8\u4F59" + digits + u"\u5143";
+    const std::string digits = std::to_string(yuan);
+    return u"\u5361\u4E2D\u8FD8\u4F59" + std::u16string(digits.begin(), digits.end()) + u"\u5143";
 }
 
 // 余额不足，卡中还剩0元；请从投币口投入2元 (fullwidth comma and semicolon)

@@ -5,6 +5,7 @@
 #include "context_menu.h"
 #include "expected_texts.h"
 #include "hosted_window.h"
+#include "red_ink.h"
 #include "spelled_text.h"
 #include "text_box.h"
 
@@ -224,8 +225,7 @@ private slots:
             int left = label.right() + 1;
             int right = label.left() - 1;
             for (int x = label.left(); x <= label.right(); ++x) {
-                const QRgb px = image.pixel(x, y);
-                if (qRed(px) > 200 && qGreen(px) < 120 && qBlue(px) < 120) {
+                if (IsRedInk(image.pixel(x, y))) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
@@ -285,24 +285,15 @@ private slots:
 
     void textColoursAsRendered()
     {
-        const auto hasRedText = [](const QImage& image, const QRect& area) {
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                for (int x = area.left(); x <= area.right(); ++x) {
-                    const QRgb px = image.pixel(x, y);
-                    if (qRed(px) > 200 && qGreen(px) < 100 && qBlue(px) < 100)
-                        return true;
-                }
-            return false;
-        };
         FocusCoinSlot();
         Type(QStringLiteral("8"));
         Command1()->click();
         QCOMPARE(closer_->Seen().size(), 1);
         const QImage image = form_->grab().toImage();
-        QVERIFY2(hasRedText(image, Text2()->geometry().adjusted(3, 3, -3, -3)), "coin slot text is not red");
-        QVERIFY2(!hasRedText(image, Text1()->geometry().adjusted(3, 3, -3, -3)), "balance text should be window-text coloured");
+        QVERIFY2(HasRedInk(image, Text2()->geometry().adjusted(3, 3, -3, -3)), "coin slot text is not red");
+        QVERIFY2(!HasRedInk(image, Text1()->geometry().adjusted(3, 3, -3, -3)), "balance text should be window-text coloured");
         for (const char* label : {"Label1", "Label2", "Label3"})
-            QVERIFY2(hasRedText(image, Find<QLabel>(label)->geometry()), label);
+            QVERIFY2(HasRedInk(image, Find<QLabel>(label)->geometry()), label);
     }
 
     void refusalShowsWholeOnTwoLinesOfTheBalanceBox()
