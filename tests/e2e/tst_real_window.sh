@@ -31,8 +31,7 @@ wait_for 10 "the window to be active" window_active || fail "the window is not a
 
 # The reader's face is orange to its bottom right corner too (open_window
 # waited for the background, the top of the face and the two boxes).
-shot "$opened_window" "$work/start.png"
-corner=$(colours_at "$work/start.png" 336,272)
+corner=$(colours_at "$opened_log-open.png" 336,272)
 [[ "$corner" == 255,128,0 ]] || fail "the reader face at (336,272) is rgb($corner), expected rgb(255,128,0)"
 
 # Enter presses the focused reader button; Space swipes again, with a different text.
@@ -44,11 +43,11 @@ after_two=$opened_balance
 
 # Tab twice reaches the coin slot; typing 2 opens one message box, titled
 # Korvessa, and shows the 2 in red.
-xdotool key Tab Tab type 2
+on_window "$opened_window" key Tab Tab type 2
 if wait_for_message_box "$work/accepted.png"; then
     [[ "$(title_of "$message_box")" == Korvessa ]] || fail "message box title is '$(title_of "$message_box")'"
     # While the box is open, the window takes no input.
-    xdotool mousemove --window "$opened_window" 70 270 click 1
+    xdotool mousemove --window "$opened_window" 70 270 click 1 || fail "xdotool could not click the window"
     answer_message_box
 fi
 coin_slot_red() {
@@ -57,14 +56,14 @@ coin_slot_red() {
 wait_for 10 "the 2 in the coin slot to show in red" coin_slot_red || fail "the 2 in the coin slot is not shown in red"
 
 # Backspace empties the coin slot and asks for 2 yuan: a second, different box.
-xdotool key BackSpace
+on_window "$opened_window" key BackSpace
 if wait_for_message_box "$work/refused.png"; then
     [[ -f "$work/accepted.png" ]] && same_image "$work/accepted.png" "$work/refused.png" &&
         fail "the refusal box shows the same as the acceptance box"
     answer_message_box
 fi
 # By now the click and the paying have long been handled and painted.
-shot "$opened_window" "$work/balance-after-paying.png" "$balance_box"
+shot "$opened_window" "$work/balance-after-paying.png" "$balance_box" || fail "cannot capture the balance box"
 same_image "$after_two" "$work/balance-after-paying.png" ||
     fail "the balance box changed while the box was open or on paying"
 

@@ -9,7 +9,8 @@
 # One program is open at a time. open_window sets:
 #   opened_pid      the started command's process
 #   opened_window   the program's window
-#   opened_log      the prefix of its files: LOG.stdout, LOG.stderr, LOG-*.png
+#   opened_log      the prefix of its files: LOG.stdout, LOG.stderr, LOG-*.png,
+#                   LOG-open.png the window as it first showed the fare box
 #   opened_balance  the latest picture of the balance box, taken at the open
 #                   and after each swipe (LOG-balance-N.png after the Nth)
 # and wait_for_message_box sets message_box.
@@ -38,6 +39,16 @@ clean_up() {
 # the part of it that GEOMETRY (WxH+X+Y) gives.
 shot() {
     import -window "$1" ppm:- 2>/dev/null | convert ppm:- ${3:+-crop "$3" +repage} "$2"
+}
+
+# on_window WINDOW COMMAND...: makes the window active and runs the xdotool
+# commands (key ..., type ...) on it. A failure of xdotool is a failed check,
+# not the end of a script that runs under set -e.
+on_window() {
+    local window=$1 said
+    shift
+    said=$(xdotool windowactivate --sync "$window" "$@" 2>&1) ||
+        fail "$(opened_name): xdotool $* on window $window failed: $said"
 }
 
 # The program's visible windows, the main one and any message box: all are
@@ -100,7 +111,7 @@ swipe_card() {
     local key=${1:-Return} before=$opened_balance
     opened_swipes=$((opened_swipes + 1))
     opened_balance=$opened_log-balance-$opened_swipes.png
-    xdotool windowactivate --sync "$opened_window" key "$key"
+    on_window "$opened_window" key "$key"
     wait_for_balance differs "$before" "$opened_balance" || fail "$(opened_name): $key did not swipe"
 }
 
@@ -139,14 +150,14 @@ only_the_window_shown() {
 # The box is made active first: a click on the window behind it may have
 # sent the focus there, where Qt drops the key.
 answer_message_box() {
-    xdotool windowactivate --sync "$message_box" key Return
+    on_window "$message_box" key Return
     wait_for 10 "$(opened_name)'s message box to close" only_the_window_shown ||
         fail "$(opened_name): Enter did not close the message box"
 }
 
 # pay_two: Tab twice to the coin slot, type 2, answer the one box it opens.
 pay_two() {
-    xdotool windowactivate --sync "$opened_window" key Tab Tab type 2
+    on_window "$opened_window" key Tab Tab type 2
     if wait_for_message_box "$opened_log-paid.png"; then
         answer_message_box
     fi
@@ -155,7 +166,7 @@ pay_two() {
 # close_window: Alt+F4 on the open window; the program must end with status 0.
 close_window() {
     local status=0
-    xdotool windowactivate --sync "$opened_window" key alt+F4 2>/dev/null || xdotool key alt+F4
+    on_window "$opened_window" key alt+F4
     if ! wait_for 10 "$(opened_name) to end after Alt+F4" ended "$opened_pid"; then
         fail "$(opened_name): still running 10 s after Alt+F4"
         kill -KILL "$opened_pid" 2>/dev/null || true
