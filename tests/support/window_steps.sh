@@ -82,10 +82,21 @@ open_window() {
         shot "$opened_window" "$opened_balance" "$balance_box"
         return 0
     fi
-    fail "$(opened_name): the window did not open$(program_said)"
+    fail "$(opened_name): the window did not open; $(shown_windows)$(program_said)"
     kill -KILL "$opened_pid" 2>/dev/null || true
     wait "$opened_pid" 2>/dev/null || true
     return 1
+}
+
+# What the X session shows, for a failure: each mapped top-level window's
+# title, and whether the program is still running.
+shown_windows() {
+    local window titles=()
+    for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        titles+=("'$(xdotool getwindowname "$window" 2>/dev/null)'")
+    done
+    running "$opened_pid" && echo -n "the program is still running" || echo -n "the program has ended"
+    echo -n ", the windows shown are: ${titles[*]:-none}"
 }
 
 opened_name() {
