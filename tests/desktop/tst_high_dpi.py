@@ -30,7 +30,7 @@ FILLED_CONTROLS = {
 
 # Texts and where to look for them, with how much ink a pixel holds, from 0
 # (the background) to 1 (solid). Red ink is measured as in the other tests
-# (red_ink.h, window_steps.sh): a mix of the labels' red (255, 0, 0) with the
+# (red_ink.h, fare_box_pictures.sh): a mix of the labels' red (255, 0, 0) with the
 # grey has R - G = 255 times the share of red, and greys such as a text box's
 # border have none. The button's black caption darkens its orange.
 def red_ink(rgb):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <QImage>
@@ -8,7 +9,7 @@
 // the window's grey, a box's yellow, or any background whose red and green
 // are equal. Blended into a pixel, it leaves R - G at 255 times its share of
 // the pixel; a pixel is red ink where that share is at least a half. The
-// shell checks (window_steps.sh) and the high-DPI test measure it the same way.
+// shell checks (fare_box_pictures.sh) and the high-DPI test measure it the same way.
 inline double RedInkShare(QRgb pixel)
 {
     return (qRed(pixel) - qGreen(pixel)) / 255.0;

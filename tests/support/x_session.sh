@@ -32,11 +32,8 @@ start_x_server() {
     X_SESSION_XVFB=$!
     # The server writes its display number down the pipe once it listens. A
     # server that fails closes the pipe unwritten, which ends the read at once.
-    local read_status=0
-    read -r -t 20 display <"$X_SESSION_DIR/displayfd" || read_status=$?
+    read -r -t 20 display <"$X_SESSION_DIR/displayfd" || true
     if [[ -z "$display" ]]; then
-        # Closed unwritten (not timed out): the server is on its way out.
-        ((read_status > 128)) || wait_for 5 "Xvfb to end" ended "$X_SESSION_XVFB" 2>/dev/null || true
         x_session_why_not "$X_SESSION_XVFB" "$X_SESSION_DIR/xvfb.log"
         echo "x_session: Xvfb did not start: $X_SESSION_WHY_NOT" >&2
         stop_x_session
