@@ -105,6 +105,12 @@ function median(list, n,    i, j, t) {
         }
     return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
 }
+# gather(WHO, KEY): the samples of one series and key into list; how many.
+function gather(who, key,    i, n) {
+    n = count[who, key]
+    for (i = 1; i <= n; i++) list[i] = value[who, key, i]
+    return n
+}
 {
     for (f = 2; f <= NF; f++) {
         split($f, kv, "=")
@@ -135,8 +141,7 @@ END {
     for (k = 1; k <= 3; k++) {
         printf "%-16s", labels[k]
         for (s = 1; s <= 3; s++) {
-            n = count[names[s], fields[k]]
-            for (i = 1; i <= n; i++) list[i] = value[names[s], fields[k], i]
+            n = gather(names[s], fields[k])
             med[names[s], k] = median(list, n)
             format = k == 1 ? " %8.1f %8.1f %8.1f" : " %8.0f %8.0f %8.0f"
             printf format, med[names[s], k], list[1], list[n]
@@ -162,9 +167,7 @@ END {
     for (k = 1; k <= 6; k++) {
         for (w = 1; w <= 2; w++) {
             who = w == 1 ? "program" : "floor"
-            n = count[who, fields[k]]
-            for (i = 1; i <= n; i++) list[i] = value[who, fields[k], i]
-            med[who] = median(list, n)
+            med[who] = median(list, gather(who, fields[k]))
             total[who] += med[who]
         }
         printf "%-50s %9.2f %9.2f %+11.2f\n", labels[k], med["program"], med["floor"], med["program"] - med["floor"]
