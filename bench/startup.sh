@@ -11,13 +11,17 @@
 # korvessa_startup_steps times the steps inside each start-up, RUNS times for
 # the program and for the floor in turn, for where the difference lies.
 #
-#   bench/startup.sh BUILD_DIR [RUNS]
+#   bench/startup.sh BUILD_DIR [RUNS [bare|desktop]]
 #
-# Needs xvfb. Prints figures and judges nothing.
+# The session (bench_session.sh) is a bare X server unless desktop is asked
+# for, which runs inside bench/desktop_session.sh: a session bus, the
+# accessibility bus and the fcitx5 input method. Needs xvfb. Prints figures
+# and judges nothing.
 set -euo pipefail
 
 build=$1
 runs=${2:-41}
+kind=${3:-bare}
 probe=$build/bench/korvessa_paint_probe
 steps=$build/bench/korvessa_startup_steps
 program=$build/korvessa
@@ -27,39 +31,11 @@ for file in "$probe" "$steps" "$program" "$floor"; do
 done
 ((runs >= 1)) || { echo "startup.sh: RUNS must be a positive number" >&2; exit 1; }
 
-# On a machine with four processors or more, the display server gets one of
-# them and the programs two others, which steadies the figures a good deal.
-cpus=()
-for range in $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' ' '); do
-    for ((cpu = ${range%-*}; cpu <= ${range#*-}; cpu++)); do
-        cpus+=("$cpu")
-    done
-done
-pin_server=()
-pin_programs=()
-pinning="none"
-if ((${#cpus[@]} >= 4)) && command -v taskset >/dev/null; then
-    pin_server=(taskset -c "${cpus[1]}")
-    pin_programs=(taskset -c "${cpus[2]},${cpus[3]}")
-    pinning="Xvfb on CPU ${cpus[1]}, the programs on CPUs ${cpus[2]} and ${cpus[3]}"
-fi
-
-# shellcheck source=../tests/support/x_session.sh
-source "$(dirname "$0")/../tests/support/x_session.sh"
+# shellcheck source=bench_session.sh
+source "$(dirname "$0")/bench_session.sh"
 work=$(mktemp -d)
-trap 'stop_x_session; rm -rf "$work"' EXIT
-
-# The tests' X server (its -noreset matters here too: without it the server
-# resets whenever its last client leaves, and the next program to connect
-# waits tens of ms for that), with no window manager.
-start_x_server "${pin_server[@]}"
-
-# Every series sees the same environment: this display, the xcb platform, a
-# runtime folder of its own, and no session bus. The program tells libdbus
-# so itself where there is none; the floor, left to libdbus, would launch one.
-export XDG_RUNTIME_DIR=$work/runtime DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
+trap 'stop_bench_session; rm -rf "$work"' EXIT
+start_bench_session "$kind"
 
 series=(program floor qtfonts)
 declare -A command=(
@@ -121,6 +97,7 @@ function gather(who, key,    i, n) {
 '
 
 echo "Start-up: exec to the first painted frame, and the memory held then"
+echo "Session: $session"
 echo "Xvfb $DISPLAY, 1280x1024x24, -noreset, no window manager; $runs runs of each series in turn,"
 echo "after one warm-up run of each; pinning: $pinning"
 echo
