@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The session the benchmarks run their programs in: a private Xvfb with no
 # window manager (the probes find top-level windows as the root's children),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a benchmark command in a desktop-like session of its own: a private
 # D-Bus session bus, and empty home and XDG folders of this run's, so that
 # nothing of the caller's buses or settings is used or changed (GSettings

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Response benchmark: how long the window takes to show the answer to a
 # passenger's click or keystroke, timed from outside the process by
 # korvessa_response_probe, in the session bench_session.sh sets up. ROUNDS

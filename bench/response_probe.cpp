@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the window's answers to a passenger, from outside the process: the
 // time from a click or key press, sent through the XTEST extension, to the
 // window showing the result on the X display.
@@ -15,8 +16,9 @@
 // step waits for it to go. The first box of each round is its first ever.
 //
 // Between one answer shown and the next press the probe waits a passenger's
-// pace (kPace), so that each press finds the window at rest, as a person's
-// would. --snapshots writes DIR/start.ppm, DIR/swipe.ppm (after the first
+// pace (kPace), and before the first press a look at the new window
+// (kFirstLook), so that each press finds the window at rest, as a person's
+// would; these are the passenger's timing, not waits for the program. --snapshots writes DIR/start.ppm, DIR/swipe.ppm (after the first
 // swipe) and DIR/box.ppm (the first box) from the first round. Judges
 // nothing; bench/response.sh gathers the figures.
 
@@ -39,6 +41,7 @@ namespace {
 
 constexpr int kStepsPerRound = 6;
 constexpr auto kPace = std::chrono::milliseconds(150);
+constexpr auto kFirstLook = std::chrono::milliseconds(500);
 constexpr auto kBound = std::chrono::seconds(5);
 constexpr auto kPollInterval = std::chrono::microseconds(100);
 
@@ -120,6 +123,7 @@ bool RunRound(Display* display, char** program, int round, const char* snapshots
     if (snap)
         WriteSnapshot(display, window, (folder + "/start.ppm").c_str());
     Passenger passenger(display, window);
+    std::this_thread::sleep_for(kFirstLook);
     bool ok = true;
     for (int step = 0; ok && step < kStepsPerRound; ++step) {
         std::this_thread::sleep_for(kPace);

@@ -6,8 +6,8 @@
 //
 // display: the program's check that the display can be reached, which
 // RunProject makes before anything else (the floor makes none).
-// application: the QApplication object (the program: CreateApplication,
-// as RunProject makes it). fonts: Qt's font database, which any
+// application: the QApplication object (the program: CreateApplication, as
+// RunProject makes it, with its wait for fontconfig loaded on a thread). fonts: Qt's font database, which any
 // window with text loads; asked for here first, so that the steps after it
 // compare like with like. setup: PrepareApplication (the program: name,
 // locale, translations, font fallback) or the two font substitutions (the
@@ -21,6 +21,7 @@
 #include "form.h"
 #include "korvessa_project.h"
 #include "project.h"
+#include "start_up_ahead.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -31,7 +32,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -78,7 +82,15 @@ int main(int argc, char** argv)
     }
     const bool program = mode == "program";
 
+    // The program's start-up loads fontconfig on a thread from the first
+    // moment and connects to a session bus, where there is one, on another
+    // once the application object exists; the floor does neither.
     Stopwatch stopwatch;
+    const bool busConfigured =
+        korvessa::SessionBusConfigured(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"));
+    std::optional<korvessa::StartUpAhead> fontConfiguration;
+    if (program)
+        fontConfiguration.emplace(korvessa::LoadFontConfiguration);
     if (program && !korvessa::MissingDisplay(argc, argv).empty()) {
         std::fprintf(stderr, "startup_steps: no display\n");
         return 1;
@@ -86,6 +98,12 @@ int main(int argc, char** argv)
     const double displayMs = stopwatch.Lap();
     const std::unique_ptr<QApplication> application =
         program ? korvessa::CreateApplication(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    std::optional<korvessa::StartUpAhead> sessionBus;
+    if (program) {
+        fontConfiguration->Join();
+        if (busConfigured)
+            sessionBus.emplace(korvessa::ConnectSessionBus);
+    }
     const double applicationMs = stopwatch.Lap();
     (void)QFontDatabase::families();
     const double fontsMs = stopwatch.Lap();

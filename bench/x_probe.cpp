@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x_probe.h"
 
 #include <X11/Xutil.h>

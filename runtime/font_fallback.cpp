@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <fontconfig/fontconfig.h>
 
@@ -137,6 +138,24 @@ void InstallFontFallbacks()
     }
     if (!lacking.isEmpty())
         ReportLackingOnce(lacking);
+}
+
+void NameFallbackFaces(QWidget& window)
+{
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (const FontStyle& style : kStyles) {
+        const QString face = QFont::substitute(style.requested);
+        if (face == style.requested)
+            continue;
+        const QString asked = QLatin1Char('"') + style.requested + QLatin1Char('"');
+        const QString named = QLatin1Char('"') + face + QLatin1Char('"');
+        for (QWidget* widget : widgets) {
+            QString sheet = widget->styleSheet();
+            if (sheet.contains(asked))
+                widget->setStyleSheet(sheet.replace(asked, named));
+        }
+    }
 }
 
 }  // namespace korvessa

@@ -6,8 +6,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
+#include <QImage>
 #include <QMessageBox>
 #include <QString>
+#include <QWidget>
 
 namespace korvessa {
 namespace {
@@ -19,8 +21,10 @@ namespace {
 // and "216" in another.
 void UseMessageFont(QMessageBox& box)
 {
+    // Named by the face the fallback picked, where it picked one: the same
+    // face, without Qt looking for the missing name each time.
     QFont font = box.font();
-    font.setFamilies({QStringLiteral("宋体")});
+    font.setFamilies({QFont::substitute(QStringLiteral("宋体"))});
     box.setFont(font);
     // Under a window with a style sheet a button takes the application's
     // font, not the box's.
@@ -28,20 +32,33 @@ void UseMessageFont(QMessageBox& box)
         button->setFont(font);
 }
 
+void SetUpBox(QMessageBox& box, const QString& text)
+{
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(QApplication::applicationName());
+    box.setIcon(QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    UseMessageFont(box);
+    MakeRoomForTitle(box);
+}
+
 }  // namespace
 
 void ShowMessage(std::u16string_view message)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowTitle(QApplication::applicationName());
-    box.setIcon(QMessageBox::NoIcon);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QStringView(message.data(), static_cast<qsizetype>(message.size())).toString());
-    box.setStandardButtons(QMessageBox::Ok);
-    UseMessageFont(box);
-    MakeRoomForTitle(box);
+    SetUpBox(box, QStringView(message.data(), static_cast<qsizetype>(message.size())).toString());
     box.exec();
+}
+
+void PrepareMessageBoxes(QWidget& window)
+{
+    QMessageBox box(&window);
+    SetUpBox(box, QStringLiteral("汉字，0123456789"));
+    QImage image(box.sizeHint(), QImage::Format_ARGB32_Premultiplied);
+    box.render(&image);
 }
 
 }  // namespace korvessa

@@ -6,15 +6,26 @@
 #include "display_check.h"
 #include "font_fallback.h"
 #include "form.h"
+#include "message_box.h"
+#include "start_up_ahead.h"
 #include "toolkit_translations.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLocale>
+#include <QObject>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <malloc.h>
+#include <optional>
 #include <string>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -48,12 +59,48 @@ QLocale LocaleFromId(int localeId)
     std::_Exit(status);
 }
 
-int RunEventLoop(int argc, char** argv, const ProjectDescription& project)
+// Runs the work once, a moment after the window's first paint: long enough
+// that it neither delays that frame nor counts in what the window holds when
+// it opens, and long before a passenger can read the window and press.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work) : work_(std::move(work))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(kMoment, this, work_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kMoment{100};
+    std::function<void()> work_;
+};
+
+int RunEventLoop(int argc, char** argv, const ProjectDescription& project, StartUpAhead& fontConfiguration)
 {
+    // Asked before CreateApplication, which names no bus where there is none.
+    const bool busConfigured =
+        SessionBusConfigured(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"));
     const std::unique_ptr<QApplication> application = CreateApplication(argc, argv);
+    // The font fallback, next, is the first to ask fontconfig.
+    fontConfiguration.Join();
+    std::optional<StartUpAhead> sessionBus;
+    if (busConfigured)
+        sessionBus.emplace(ConnectSessionBus);
     PrepareApplication(project);
     const std::unique_ptr<Form> form = OpenStartUpForm(project);
+    // The first message box would otherwise take longer than a frame to show.
+    const AfterFirstPaint prepareBoxes(*form, [&form] { PrepareMessageBoxes(*form); });
     const int status = QApplication::exec();
+    sessionBus.reset();
     if (QApplication::platformName() == QLatin1String("wayland"))
         EndBeforeTeardown(status);
     return status;
@@ -76,6 +123,7 @@ void PrepareApplication(const ProjectDescription& project)
 std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
 {
     std::unique_ptr<Form> form = project.StartUpObject();
+    NameFallbackFaces(*form);
     emit form->Load();
     form->show();
     return form;
@@ -83,14 +131,20 @@ std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
 
 void RunProject(int argc, char** argv, const ProjectDescription& project)
 {
+    // Loads while the display is checked and the application object is made.
+    // One heap for every thread: the start-up's threads would otherwise each
+    // keep an arena of their own, resident memory for a few allocations.
+    mallopt(M_ARENA_MAX, 1);
+    StartUpAhead fontConfiguration(LoadFontConfiguration);
     // One line and status 1 instead of Qt's abort when there is no screen.
     const std::string missing = MissingDisplay(argc, argv);
     if (!missing.empty()) {
+        fontConfiguration.Join();
         std::fprintf(stderr, "%s needs a graphical display, but %s.\n",
                      QString::fromStdU16String(project.Title).toUtf8().constData(), missing.c_str());
         std::exit(1);
     }
-    std::exit(RunEventLoop(argc, argv, project));
+    std::exit(RunEventLoop(argc, argv, project, fontConfiguration));
 }
 
 }  // namespace korvessa

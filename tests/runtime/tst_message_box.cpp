@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <string>
 
@@ -108,6 +110,29 @@ private slots:
                                     .arg(button.left())
                                     .arg(button.right())));
         }
+    }
+
+    void preparedBoxesLeaveNoWindowAndChangeNoBox()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<QWindow*> windowsBefore = QGuiApplication::allWindows();
+        const QWidgetList widgetsBefore = QApplication::topLevelWidgets();
+        const std::u16string message = u"\u8BF7\u6295\u5165" u"2" u"\u5143";
+
+        MessageBoxCloser closer;
+        korvessa::ShowMessage(message);
+        korvessa::PrepareMessageBoxes(window);
+        QCOMPARE(QGuiApplication::allWindows(), windowsBefore);
+        QCOMPARE(QApplication::topLevelWidgets(), widgetsBefore);
+        QVERIFY2(closer.Seen().size() == 1, "preparing a box must show none");
+        korvessa::ShowMessage(message);
+
+        QCOMPARE(closer.Seen().size(), 2);
+        QCOMPARE(closer.Seen().last().size, closer.Seen().first().size);
+        QCOMPARE(closer.Seen().last().text, closer.Seen().first().text);
+        QCOMPARE(closer.Seen().last().buttonTexts, closer.Seen().first().buttonTexts);
     }
 
     void titleWiderThanTheScreenGivesAScreenWideBox()

@@ -192,8 +192,11 @@ private slots:
         QFETCH(QString, family);
         QFETCH(qreal, points);
         QFETCH(QString, glyphs);
+        // The style sheet asks for the Windows name, or for the face the
+        // fallback picked for it, which must be the one that name draws.
         const QFont font = form_->findChild<QWidget*>(name)->font();
-        QCOMPARE(font.family(), family);
+        QCOMPARE(font.family(), QFont::substitute(family));
+        QCOMPARE(QFontInfo(font).family(), QFontInfo(QFont(family)).family());
         QCOMPARE(font.pointSizeF(), points);
         QCOMPARE(font.weight(), QFont::Normal);
         QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
