@@ -38,6 +38,7 @@ bench_session_bus_name() {
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 
+# shellcheck disable=SC2034  # pin_programs, pinning and session are the caller's
 start_bench_session() {
     local kind=$1 cpus pin_server=()
     mapfile -t cpus < <(bench_session_cpus)

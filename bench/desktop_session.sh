@@ -11,16 +11,12 @@
 #   bench/desktop_session.sh COMMAND [ARG...]
 set -euo pipefail
 
+# shellcheck source=../tests/support/private_session.sh
+source "$(dirname "$0")/../tests/support/private_session.sh"
 session_dir=$(mktemp -d)
 trap 'rm -rf "$session_dir"' EXIT
-for folder in runtime home config data cache state; do
-    mkdir -m 700 "$session_dir/$folder"
-done
-export XDG_RUNTIME_DIR=$session_dir/runtime HOME=$session_dir/home
-export XDG_CONFIG_HOME=$session_dir/config XDG_DATA_HOME=$session_dir/data
-export XDG_CACHE_HOME=$session_dir/cache XDG_STATE_HOME=$session_dir/state
-export GSETTINGS_BACKEND=memory BENCH_DESKTOP_SESSION=1
-unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+use_private_session_folders "$session_dir"
+export BENCH_DESKTOP_SESSION=1
 
 # The bus daemons say on stderr what they start and that they may not raise
 # their file limit; the command's own lines pass.

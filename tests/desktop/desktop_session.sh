@@ -15,17 +15,10 @@ set -euo pipefail
 # shellcheck source=../support/x_session.sh
 source "$(dirname "$0")/../support/x_session.sh"
 
-# The private runtime folder keeps the buses' sockets apart from any other
-# session's, and from other tests running at the same time.
+# shellcheck source=../support/private_session.sh
+source "$(dirname "$0")/../support/private_session.sh"
 session_dir=$(mktemp -d)
-for folder in runtime home config data cache state; do
-    mkdir -m 700 "$session_dir/$folder"
-done
-export XDG_RUNTIME_DIR=$session_dir/runtime HOME=$session_dir/home
-export XDG_CONFIG_HOME=$session_dir/config XDG_DATA_HOME=$session_dir/data
-export XDG_CACHE_HOME=$session_dir/cache XDG_STATE_HOME=$session_dir/state
-export GSETTINGS_BACKEND=memory
-unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+use_private_session_folders "$session_dir"
 
 trap 'stop_x_session; rm -rf "$session_dir"' EXIT
 start_x_session
