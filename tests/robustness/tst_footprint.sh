@@ -86,9 +86,24 @@ run_once() {
 
 declare -A left_count
 
+# whole_calls TRACE: the trace with each call on one line. Where threads of a
+# process make calls at the same time, strace ends one call's line with
+# "<unfinished ...>" and gives its result later on a "<... NAME resumed>" line
+# of the same thread; the two are joined here, so that a call is judged with
+# its result.
+whole_calls() {
+    awk '
+    / <unfinished \.\.\.>$/ { sub(/ <unfinished \.\.\.>$/, ""); pending[$1] = $0; next }
+    $2 == "<..." && ($1 in pending) { rest = $0; sub(/^[0-9]+ +<\.\.\. [a-z0-9_]+ resumed>/, "", rest)
+        print pending[$1] rest; delete pending[$1]; next }
+    { print }
+    END { for (pid in pending) print pending[pid] " <unfinished ...>" }' "$1"
+}
+
 # check_trace NAME: what the program and anything it started did, from NAME.trace.
 check_trace() {
-    local name=$1 trace=$work/$1.trace started made written network connected folder left
+    local name=$1 trace=$work/$1.calls started made written network connected folder left
+    whole_calls "$work/$1.trace" >"$trace"
 
     # Starting any other program counts, even if it failed.
     started=$(grep -E '^[0-9]+ +execve(at)?\(' "$trace" | grep -vF "execve(\"$program\", ")
