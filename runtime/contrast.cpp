@@ -2,16 +2,46 @@
 #include "contrast.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstddef>
 
 namespace korvessa {
 namespace {
 
-// A channel's share of linear light, from its sRGB value.
+// x^(1/5) for 0 < x <= 1, by Newton's method from 1, which falls to the
+// root from above.
+constexpr double FifthRoot(double x) noexcept
+{
+    double root = 1.0;
+    for (int step = 0; step < 100; ++step) {
+        const double fourth = root * root * root * root;
+        const double next = root - (fourth * root - x) / (5.0 * fourth);
+        if (next >= root)
+            break;
+        root = next;
+    }
+    return root;
+}
+
+// A channel's share of linear light, from its sRGB value, for all 256
+// values, worked out when the program is built: std::pow would bring the
+// maths library's power code and tables into memory at start for the two
+// colours the window checks.
+constexpr std::array<double, 256> kLinear = [] {
+    std::array<double, 256> linear{};
+    for (std::size_t channel = 0; channel < linear.size(); ++channel) {
+        const double value = static_cast<double>(channel) / 255.0;
+        const double base = (value + 0.055) / 1.055;
+        const double fifth = FifthRoot(base);
+        // base^2.4 = base^2 * (base^(1/5))^2
+        linear[channel] = value <= 0.04045 ? value / 12.92 : base * base * fifth * fifth;
+    }
+    return linear;
+}();
+
 double Linear(int channel) noexcept
 {
-    const double value = std::clamp(channel, 0, 255) / 255.0;
-    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    return kLinear[static_cast<std::size_t>(std::clamp(channel, 0, 255))];
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <vector>
 
 using korvessa::Rgb;
@@ -57,6 +58,19 @@ private slots:
         QFETCH(double, ratio);
         QVERIFY2(qAbs(korvessa::ContrastRatio(a, b) - ratio) < 0.01,
                  qPrintable(QStringLiteral("%1 on %2: %3").arg(Named(a), Named(b)).arg(korvessa::ContrastRatio(a, b))));
+    }
+
+    // The luminance of a grey is its channel's linear light, for every
+    // channel value, as the sRGB formula gives it.
+    void greysFollowTheSrgbCurve()
+    {
+        for (int channel = 0; channel < 256; ++channel) {
+            const double value = channel / 255.0;
+            const double linear = value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+            const double luminance = korvessa::RelativeLuminance({channel, channel, channel});
+            QVERIFY2(std::abs(luminance - linear) < 1e-12,
+                     qPrintable(QStringLiteral("grey %1: %2, not %3").arg(channel).arg(luminance, 0, 'g', 17).arg(linear, 0, 'g', 17)));
+        }
     }
 
     void leastContrastForText_data()
