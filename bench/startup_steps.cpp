@@ -36,7 +36,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -82,15 +84,22 @@ int main(int argc, char** argv)
     }
     const bool program = mode == "program";
 
-    // The program's start-up loads fontconfig on a thread from the first
-    // moment and connects to a session bus, where there is one, on another
-    // once the application object exists; the floor does neither.
+    // The program's start-up opens Qt's X plugins and loads fontconfig on a
+    // thread from the first moment, and connects to a session bus, where
+    // there is one, on another once the application object exists; the floor
+    // does none of it.
     Stopwatch stopwatch;
     const bool busConfigured =
         korvessa::SessionBusConfigured(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"));
-    std::optional<korvessa::StartUpAhead> fontConfiguration;
+    korvessa::LibrariesAhead libraries(program && korvessa::QtWillDrawOnX(argc, argv)
+                                           ? korvessa::LibrariesQtOpensOnX(std::getenv("QT_IM_MODULE"))
+                                           : std::vector<std::string>());
+    std::optional<korvessa::StartUpAhead> ahead;
     if (program)
-        fontConfiguration.emplace(korvessa::LoadFontConfiguration);
+        ahead.emplace([&libraries] {
+            libraries.Open();
+            korvessa::LoadFontConfiguration();
+        });
     if (program && !korvessa::MissingDisplay(argc, argv).empty()) {
         std::fprintf(stderr, "startup_steps: no display\n");
         return 1;
@@ -100,7 +109,8 @@ int main(int argc, char** argv)
         program ? korvessa::CreateApplication(argc, argv) : std::make_unique<QApplication>(argc, argv);
     std::optional<korvessa::StartUpAhead> sessionBus;
     if (program) {
-        fontConfiguration->Join();
+        ahead->Join();
+        libraries.Close();
         if (busConfigured)
             sessionBus.emplace(korvessa::ConnectSessionBus);
     }

@@ -99,20 +99,39 @@ std::string Quoted(const char* text)
     return '"' + std::string(text) + '"';
 }
 
+const char* PlatformRequest(int argc, char** argv)
+{
+    const char* request = QtOption(argc, argv, "platform");
+    return request != nullptr ? request : NonEmptyEnv("QT_QPA_PLATFORM");
+}
+
+const char* XDisplayNamed(int argc, char** argv)
+{
+    const char* display = QtOption(argc, argv, "display");
+    return display != nullptr ? display : NonEmptyEnv("DISPLAY");
+}
+
 }  // namespace
+
+bool QtWillDrawOnX(int argc, char** argv)
+{
+    const char* asked = PlatformRequest(argc, argv);
+    if (asked != nullptr) {
+        const std::string_view request = asked;
+        const std::string_view first = request.substr(0, request.find(';'));
+        return first.substr(0, first.find(':')) == "xcb";
+    }
+    return XDisplayNamed(argc, argv) != nullptr && NonEmptyEnv("WAYLAND_DISPLAY") == nullptr;
+}
 
 std::string MissingDisplay(int argc, char** argv)
 {
-    const char* request = QtOption(argc, argv, "platform");
-    if (request == nullptr)
-        request = NonEmptyEnv("QT_QPA_PLATFORM");
+    const char* request = PlatformRequest(argc, argv);
     const WindowSystems systems = Requested(request != nullptr ? request : "");
     if (systems.none)
         return {};
 
-    const char* xDisplay = QtOption(argc, argv, "display");
-    if (xDisplay == nullptr)
-        xDisplay = NonEmptyEnv("DISPLAY");
+    const char* xDisplay = XDisplayNamed(argc, argv);
     const char* waylandDisplay = NonEmptyEnv("WAYLAND_DISPLAY");
     if (!systems.x11)
         xDisplay = nullptr;

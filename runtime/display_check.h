@@ -20,4 +20,9 @@ namespace korvessa {
 // WAYLAND_DISPLAY is set".
 [[nodiscard]] std::string MissingDisplay(int argc, char** argv);
 
+// Whether Qt will draw on an X display: X is the platform asked for first
+// (QT_QPA_PLATFORM or -platform), or none is asked for, an X display is named
+// and no Wayland display is, which Qt would prefer. Looks at the names only.
+[[nodiscard]] bool QtWillDrawOnX(int argc, char** argv);
+
 }  // namespace korvessa

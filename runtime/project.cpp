@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -33,6 +34,11 @@
 
 namespace korvessa {
 namespace {
+
+bool IsSet(const char* value)
+{
+    return value != nullptr && *value != '\0';
+}
 
 QLocale LocaleFromId(int localeId)
 {
@@ -84,14 +90,16 @@ private:
     std::function<void()> work_;
 };
 
-int RunEventLoop(int argc, char** argv, const ProjectDescription& project, StartUpAhead& fontConfiguration)
+int RunEventLoop(int argc, char** argv, const ProjectDescription& project, StartUpAhead& ahead,
+                 LibrariesAhead& libraries)
 {
     // Asked before CreateApplication, which names no bus where there is none.
     const bool busConfigured =
         SessionBusConfigured(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"));
     const std::unique_ptr<QApplication> application = CreateApplication(argc, argv);
     // The font fallback, next, is the first to ask fontconfig.
-    fontConfiguration.Join();
+    ahead.Join();
+    libraries.Close();
     std::optional<StartUpAhead> sessionBus;
     if (busConfigured)
         sessionBus.emplace(ConnectSessionBus);
@@ -131,20 +139,29 @@ std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
 
 void RunProject(int argc, char** argv, const ProjectDescription& project)
 {
-    // Loads while the display is checked and the application object is made.
     // One heap for every thread: the start-up's threads would otherwise each
     // keep an arena of their own, resident memory for a few allocations.
     mallopt(M_ARENA_MAX, 1);
-    StartUpAhead fontConfiguration(LoadFontConfiguration);
+    // While the display is checked and the application object is made, a
+    // thread opens the plugins Qt is about to open, which then only wait for
+    // it, and loads fontconfig, which Qt needs after.
+    const bool ownPlugins = IsSet(std::getenv("QT_PLUGIN_PATH")) || IsSet(std::getenv("QT_QPA_PLATFORM_PLUGIN_PATH"));
+    LibrariesAhead libraries(QtWillDrawOnX(argc, argv) && !ownPlugins
+                                 ? LibrariesQtOpensOnX(std::getenv("QT_IM_MODULE"))
+                                 : std::vector<std::string>());
+    StartUpAhead ahead([&libraries] {
+        libraries.Open();
+        LoadFontConfiguration();
+    });
     // One line and status 1 instead of Qt's abort when there is no screen.
     const std::string missing = MissingDisplay(argc, argv);
     if (!missing.empty()) {
-        fontConfiguration.Join();
+        ahead.Join();
         std::fprintf(stderr, "%s needs a graphical display, but %s.\n",
                      QString::fromStdU16String(project.Title).toUtf8().constData(), missing.c_str());
         std::exit(1);
     }
-    std::exit(RunEventLoop(argc, argv, project, fontConfiguration));
+    std::exit(RunEventLoop(argc, argv, project, ahead, libraries));
 }
 
 }  // namespace korvessa

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace korvessa {
 
@@ -21,6 +23,34 @@ public:
 private:
     std::thread thread_;
 };
+
+// Libraries opened on the start-up thread before Qt opens them while it
+// creates the application object, so that Qt finds them loaded and
+// relocated. Held until Close(), once the application object exists: by then
+// Qt holds the ones it uses, and closing unloads any it did not. A library
+// that cannot be opened is left to Qt, which reports it as it would have.
+class LibrariesAhead {
+public:
+    explicit LibrariesAhead(std::vector<std::string> paths);
+    ~LibrariesAhead();
+    LibrariesAhead(const LibrariesAhead&) = delete;
+    LibrariesAhead& operator=(const LibrariesAhead&) = delete;
+
+    void Open();   // on the start-up thread
+    void Close();  // after that thread is joined
+
+private:
+    std::vector<std::string> paths_;
+    std::vector<void*> handles_;
+};
+
+// What Qt opens while it creates the application object on an X display:
+// the X platform plugin, the cursor library that plugin opens, and the
+// plugin of the input method that `inputMethod` (QT_IM_MODULE) names, or of
+// the compose table where it names none; nothing for an input method
+// without a known plugin. The plugins are this Qt's own: where a plugin path
+// is set (QT_PLUGIN_PATH, QT_QPA_PLATFORM_PLUGIN_PATH), Qt may open others.
+[[nodiscard]] std::vector<std::string> LibrariesQtOpensOnX(const char* inputMethod);
 
 // Loads fontconfig's configuration and font list, which the font database
 // otherwise loads on the main thread when the window first needs a font.
