@@ -8,8 +8,12 @@
 #include <QFont>
 #include <QImage>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 namespace korvessa {
 namespace {
@@ -32,33 +36,83 @@ void UseMessageFont(QMessageBox& box)
         button->setFont(font);
 }
 
+// What every box has whatever its message: modal, no icon, plain text, one
+// OK button, the message font.
+std::unique_ptr<QMessageBox> MakeBox(QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setIcon(QMessageBox::NoIcon);
+    box->setTextFormat(Qt::PlainText);
+    box->setStandardButtons(QMessageBox::Ok);
+    UseMessageFont(*box);
+    return box;
+}
+
 void SetUpBox(QMessageBox& box, const QString& text)
 {
-    box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(QApplication::applicationName());
-    box.setIcon(QMessageBox::NoIcon);
-    box.setTextFormat(Qt::PlainText);
     box.setText(text);
-    box.setStandardButtons(QMessageBox::Ok);
-    UseMessageFont(box);
     MakeRoomForTitle(box);
+}
+
+// The box the next message over a prepared window takes, made and polished
+// while the window is idle. Hidden and without a native window until it is
+// shown, so that neither the window system nor a screen reader sees it.
+QPointer<QMessageBox>& ReadyBox()
+{
+    static QPointer<QMessageBox> box;
+    return box;
+}
+
+void MakeReadyBox(QWidget& window)
+{
+    std::unique_ptr<QMessageBox> box = MakeBox(&window);
+    box->ensurePolished();
+    ReadyBox() = box.release();  // the window owns it
+}
+
+// The ready box where it is over this parent and no other message holds it.
+std::unique_ptr<QMessageBox> TakeReadyBox(QWidget* parent)
+{
+    QPointer<QMessageBox>& ready = ReadyBox();
+    if (ready.isNull() || parent == nullptr || ready->parentWidget() != parent)
+        return nullptr;
+    std::unique_ptr<QMessageBox> box(ready.data());
+    ready.clear();
+    return box;
 }
 
 }  // namespace
 
 void ShowMessage(std::u16string_view message)
 {
-    QMessageBox box(QApplication::activeWindow());
-    SetUpBox(box, QStringView(message.data(), static_cast<qsizetype>(message.size())).toString());
-    box.exec();
+    QWidget* parent = QApplication::activeWindow();
+    std::unique_ptr<QMessageBox> box = TakeReadyBox(parent);
+    const bool wasReady = box != nullptr;
+    if (!wasReady)
+        box = MakeBox(parent);
+    SetUpBox(*box, QStringView(message.data(), static_cast<qsizetype>(message.size())).toString());
+    box->exec();
+    box.reset();
+    // The next box over this window is made once the program is idle again,
+    // long before a passenger can ask for it.
+    if (wasReady)
+        QTimer::singleShot(0, parent, [parent] { MakeReadyBox(*parent); });
 }
 
 void PrepareMessageBoxes(QWidget& window)
 {
-    QMessageBox box(&window);
-    SetUpBox(box, QStringLiteral("汉字，0123456789"));
-    QImage image(box.sizeHint(), QImage::Format_ARGB32_Premultiplied);
-    box.render(&image);
+    // A box with a message, drawn once off screen, loads what the first box
+    // shown would otherwise load while the passenger waits: the OK button's
+    // icon from the icon theme, the image plugins that read it, the glyphs.
+    {
+        const std::unique_ptr<QMessageBox> sample = MakeBox(&window);
+        SetUpBox(*sample, QStringLiteral("汉字，0123456789"));
+        QImage image(sample->sizeHint(), QImage::Format_ARGB32_Premultiplied);
+        sample->render(&image);
+    }
+    MakeReadyBox(window);
 }
 
 }  // namespace korvessa

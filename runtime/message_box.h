@@ -12,11 +12,13 @@ namespace korvessa {
 // then no window of the program takes input.
 void ShowMessage(std::u16string_view message);
 
-// Sets up a box as ShowMessage would, over the window, and draws it off
-// screen, never shown. The first box of a run then shows as fast as the
-// others: the OK button's icon from the icon theme, the image plugins that
-// read it, and the box's fonts are loaded here instead, which took longer
-// than a frame.
+// Readies the boxes over the window: draws a box off screen, never shown, so
+// that the first box of a run shows as fast as the others (the OK button's
+// icon from the icon theme, the image plugins that read it and the box's
+// fonts are loaded here instead, which took longer than a frame), and makes
+// the box the next message takes, hidden and without a native window. Each
+// box over the window is then made ahead, while the program is idle, so
+// that a message only sets its text and shows.
 void PrepareMessageBoxes(QWidget& window);
 
 }  // namespace korvessa

@@ -5,6 +5,7 @@
 #include "message_box.h"
 #include "message_box_closer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -18,7 +19,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 Q_DECLARE_METATYPE(std::u16string)
 
@@ -112,27 +115,64 @@ private slots:
         }
     }
 
-    void preparedBoxesLeaveNoWindowAndChangeNoBox()
+    // Boxes over a prepared window are made ahead; nothing of that shows,
+    // to the window system or a screen reader, and each box shown is the
+    // box Qt would show unprepared.
+    void preparedBoxesShowNothingAndChangeNoBox()
     {
         QWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QList<QWindow*> windowsBefore = QGuiApplication::allWindows();
-        const QWidgetList widgetsBefore = QApplication::topLevelWidgets();
-        const std::u16string message = u"\u8BF7\u6295\u5165" u"2" u"\u5143";
-
+        QApplication::setActiveWindow(&window);
+        const std::vector<std::u16string> messages{
+            u"\u8BF7\u6295\u5165" u"2" u"\u5143",
+            u"\u6295\u5E01\u6210\u529F" u"," u"\u6B22\u8FCE\u4E58\u5750" u"216" u"\u8DEF\u516C\u4EA4\u8F66",
+            u"2",
+        };
         MessageBoxCloser closer;
-        korvessa::ShowMessage(message);
-        korvessa::PrepareMessageBoxes(window);
-        QCOMPARE(QGuiApplication::allWindows(), windowsBefore);
-        QCOMPARE(QApplication::topLevelWidgets(), widgetsBefore);
-        QVERIFY2(closer.Seen().size() == 1, "preparing a box must show none");
-        korvessa::ShowMessage(message);
+        for (const std::u16string& message : messages)
+            korvessa::ShowMessage(message);
+        const QList<MessageBoxCloser::SeenBox> unprepared = closer.Seen();
+        QCOMPARE(unprepared.size(), qsizetype(messages.size()));
 
-        QCOMPARE(closer.Seen().size(), 2);
-        QCOMPARE(closer.Seen().last().size, closer.Seen().first().size);
-        QCOMPARE(closer.Seen().last().text, closer.Seen().first().text);
-        QCOMPARE(closer.Seen().last().buttonTexts, closer.Seen().first().buttonTexts);
+        const QList<QWindow*> windowsBefore = QGuiApplication::allWindows();
+        const int accessibleBefore = QAccessible::queryAccessibleInterface(qApp)->childCount();
+        korvessa::PrepareMessageBoxes(window);
+        for (std::size_t shown = 0; shown <= messages.size(); ++shown) {
+            // Ready for the next message: a box made while idle, out of sight.
+            QCoreApplication::processEvents();
+            QCOMPARE(QGuiApplication::allWindows(), windowsBefore);
+            QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->childCount(), accessibleBefore);
+            if (shown == messages.size())
+                break;
+            QCOMPARE(closer.Seen().size(), unprepared.size() + qsizetype(shown));
+            korvessa::ShowMessage(messages[shown]);
+            const MessageBoxCloser::SeenBox& box = closer.Seen().last();
+            const MessageBoxCloser::SeenBox& plain = unprepared[qsizetype(shown)];
+            QCOMPARE(box.size, plain.size);
+            QCOMPARE(box.title, plain.title);
+            QCOMPARE(box.text, plain.text);
+            QCOMPARE(box.icon, plain.icon);
+            QCOMPARE(box.standardButtons, plain.standardButtons);
+            QCOMPARE(box.buttonTexts, plain.buttonTexts);
+            QCOMPARE(box.textFont, plain.textFont);
+            QCOMPARE(box.buttonFonts, plain.buttonFonts);
+        }
+    }
+
+    // A box made ahead goes with its window; a message after that gets a
+    // box of its own.
+    void messageAfterThePreparedWindowIsGone()
+    {
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        korvessa::PrepareMessageBoxes(*window);
+        window.reset();
+        const MessageBoxCloser closer;
+        korvessa::ShowMessage(u"2");
+        QCOMPARE(closer.Seen().size(), 1);
+        QCOMPARE(closer.Seen().first().text, QStringLiteral("2"));
     }
 
     void titleWiderThanTheScreenGivesAScreenWideBox()
