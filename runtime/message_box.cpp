@@ -2,6 +2,7 @@
 #include "message_box.h"
 
 #include "title_bar.h"
+#include "toolkit_translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,6 +88,7 @@ std::unique_ptr<QMessageBox> TakeReadyBox(QWidget* parent)
 
 void ShowMessage(std::u16string_view message)
 {
+    EnsureToolkitTranslations();  // the OK button's text
     QWidget* parent = QApplication::activeWindow();
     std::unique_ptr<QMessageBox> box = TakeReadyBox(parent);
     const bool wasReady = box != nullptr;
@@ -103,6 +105,7 @@ void ShowMessage(std::u16string_view message)
 
 void PrepareMessageBoxes(QWidget& window)
 {
+    EnsureToolkitTranslations();
     // A box with a message, drawn once off screen, loads what the first box
     // shown would otherwise load while the passenger waits: the OK button's
     // icon from the icon theme, the image plugins that read it, the glyphs.

@@ -105,8 +105,12 @@ int RunEventLoop(int argc, char** argv, const ProjectDescription& project, Start
         sessionBus.emplace(ConnectSessionBus);
     PrepareApplication(project);
     const std::unique_ptr<Form> form = OpenStartUpForm(project);
-    // The first message box would otherwise take longer than a frame to show.
-    const AfterFirstPaint prepareBoxes(*form, [&form] { PrepareMessageBoxes(*form); });
+    // The toolkit's texts, and the first message box, which would otherwise
+    // take longer than a frame to show.
+    const AfterFirstPaint prepare(*form, [&form] {
+        EnsureToolkitTranslations();
+        PrepareMessageBoxes(*form);
+    });
     const int status = QApplication::exec();
     sessionBus.reset();
     if (QApplication::platformName() == QLatin1String("wayland"))
@@ -123,7 +127,6 @@ void PrepareApplication(const ProjectDescription& project)
     QApplication::setApplicationName(QString::fromStdU16String(project.Title));
     const QLocale locale = LocaleFromId(project.Locale);
     QLocale::setDefault(locale);
-    InstallToolkitTranslations(locale);
     InstallFontFallbacks();
     InstallAccessibleControls();
 }

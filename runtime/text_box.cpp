@@ -2,6 +2,7 @@
 #include "text_box.h"
 
 #include "announcement.h"
+#include "toolkit_translations.h"
 
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -119,6 +120,12 @@ void TextBox::BoundUndoHistory()
 {
     if (document()->availableUndoSteps() > kUndoSteps)
         document()->clearUndoRedoStacks();
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    EnsureToolkitTranslations();
+    QPlainTextEdit::contextMenuEvent(event);
 }
 
 }  // namespace korvessa

@@ -50,6 +50,10 @@ signals:
     // a cut, an undo. Not for anything that leaves the text as it was.
     void Change();
 
+protected:
+    // The toolkit's own menu, in the program's language.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     void NoteTextChanged();
     void KeepWrappingLinear();

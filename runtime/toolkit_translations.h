@@ -12,4 +12,10 @@ namespace korvessa {
 // they are written in Chinese already. Needs the application object.
 void InstallToolkitTranslations(const QLocale& locale);
 
+// Installs them for the default locale unless they are installed already:
+// called where a toolkit text is about to show, and once the window has
+// shown, so that loading them (the translation file, mapped into memory) is
+// no part of the window's first frame.
+void EnsureToolkitTranslations();
+
 }  // namespace korvessa

@@ -3,6 +3,7 @@
 // the message box's only button and the text boxes' context menu read in
 // Simplified Chinese, from Qt's translations as the system installs them.
 
+#include "context_menu.h"
 #include "form.h"
 #include "korvessa_project.h"
 #include "message_box.h"
@@ -10,8 +11,7 @@
 #include "project.h"
 #include "text_box.h"
 
-#include <QAction>
-#include <QMenu>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,9 +26,10 @@ class TestToolkitTexts : public QObject {
 
 private slots:
     void initTestCase();
-    void messageBoxButtonReadsOk();
+    // First: nothing else shows a toolkit text before the menu asks for it.
     void contextMenuOfEachBoxIsChinese_data();
     void contextMenuOfEachBoxIsChinese();
+    void messageBoxButtonReadsOk();
 
 private:
     std::unique_ptr<Form> form_;
@@ -38,6 +39,8 @@ void TestToolkitTexts::initTestCase()
 {
     PrepareApplication(KorvessaProject());
     form_ = KorvessaProject().StartUpObject();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
 
 void TestToolkitTexts::messageBoxButtonReadsOk()
@@ -74,18 +77,13 @@ void TestToolkitTexts::contextMenuOfEachBoxIsChinese()
 
     auto* textBox = form_->findChild<TextBox*>(box);
     QVERIFY2(textBox != nullptr, qPrintable(QStringLiteral("the window has no text box %1").arg(box)));
-    const std::unique_ptr<QMenu> menu(textBox->createStandardContextMenu());
+    const QMap<QString, MenuEntry> menu = RightClickMenuEntries(*textBox);
     QStringList seen;
-    for (const QAction* entry : menu->actions()) {
-        if (entry->isSeparator())
-            continue;
-        seen << entry->objectName() + QStringLiteral("=") + entry->text();
-        if (entry->objectName() == action) {
-            QCOMPARE(entry->text().section(u'\t', 0, 0), text);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no entry %1 in the menu; it has: %2").arg(action, seen.join(QStringLiteral(", ")))));
+    for (auto entry = menu.cbegin(); entry != menu.cend(); ++entry)
+        seen << entry.key() + QStringLiteral("=") + entry->text;
+    QVERIFY2(menu.contains(action),
+             qPrintable(QStringLiteral("no entry %1 in the menu; it has: %2").arg(action, seen.join(QStringLiteral(", ")))));
+    QCOMPARE(menu.value(action).text.section(u'\t', 0, 0), text);
 }
 
 QTEST_MAIN(TestToolkitTexts)
