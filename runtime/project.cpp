@@ -160,6 +160,7 @@ void RunProject(int argc, char** argv, const ProjectDescription& project)
     const std::string missing = MissingDisplay(argc, argv);
     if (!missing.empty()) {
         ahead.Join();
+        libraries.Close();
         std::fprintf(stderr, "%s needs a graphical display, but %s.\n",
                      QString::fromStdU16String(project.Title).toUtf8().constData(), missing.c_str());
         std::exit(1);
