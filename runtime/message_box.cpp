@@ -68,6 +68,7 @@ QPointer<QMessageBox>& ReadyBox()
 
 void MakeReadyBox(QWidget& window)
 {
+    delete ReadyBox().data();  // one box ready at a time
     std::unique_ptr<QMessageBox> box = MakeBox(&window);
     box->ensurePolished();
     ReadyBox() = box.release();  // the window owns it

@@ -158,6 +158,9 @@ private slots:
             QCOMPARE(box.textFont, plain.textFont);
             QCOMPARE(box.buttonFonts, plain.buttonFonts);
         }
+        // Preparing again keeps one box ready, not two.
+        korvessa::PrepareMessageBoxes(window);
+        QCOMPARE(window.findChildren<QMessageBox*>().size(), 1);
     }
 
     // A box made ahead goes with its window; a message after that gets a
