@@ -7,6 +7,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
+#include <QStyleFactory>
 #include <QFont>
 #include <QFontMetrics>
 #include <QList>
@@ -161,6 +164,38 @@ private slots:
         // Preparing again keeps one box ready, not two.
         korvessa::PrepareMessageBoxes(window);
         QCOMPARE(window.findChildren<QMessageBox*>().size(), 1);
+    }
+
+    // A box made ahead under one style and shown under another is the box
+    // Qt shows under the new one, as a desktop's theme may change between.
+    void preparedBoxFollowsAStyleChange()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        const QString styleBefore = QApplication::style()->name();
+        korvessa::PrepareMessageBoxes(window);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        QPalette dark = QApplication::palette();
+        dark.setColor(QPalette::Window, Qt::black);
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(dark);
+
+        const std::u16string message = u"\u8BF7\u6295\u5165" u"2" u"\u5143";
+        MessageBoxCloser closer;
+        korvessa::ShowMessage(message);  // the box made ahead
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(nullptr);
+        korvessa::ShowMessage(message);  // a box made there and then
+        QApplication::setPalette(QPalette());
+        QApplication::setStyle(QStyleFactory::create(styleBefore));
+
+        QCOMPARE(closer.Seen().size(), 2);
+        QCOMPARE(closer.Seen().first().size, closer.Seen().last().size);
+        QCOMPARE(closer.Seen().first().style, closer.Seen().last().style);
+        QCOMPARE(closer.Seen().first().windowColour, QColor(Qt::black));
+        QCOMPARE(closer.Seen().last().windowColour, QColor(Qt::black));
     }
 
     // A box made ahead goes with its window; a message after that gets a

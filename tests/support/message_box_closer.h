@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QEvent>
 #include <QFont>
 #include <QGlyphRun>
@@ -11,10 +12,12 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <QTest>
 #include <QTextLayout>
 
@@ -48,6 +51,8 @@ public:
         QSize size;  // the client area, without the window manager's frame
         QFont textFont;
         QList<QFont> buttonFonts;
+        QString style;        // the name of the style it is drawn in
+        QColor windowColour;  // its palette's background
 
         // The faces its text and its buttons' are drawn in, as a label lays
         // them out; worked out only when asked, so a box costs no more.
@@ -91,7 +96,8 @@ private:
             return;
         const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, box->size(),
-                     label != nullptr ? label->font() : box->font(), {}};
+                     label != nullptr ? label->font() : box->font(), {}, box->style()->name(),
+                     box->palette().color(QPalette::Window)};
         for (const QAbstractButton* button : box->buttons()) {
             seen.buttonTexts << button->text();
             seen.buttonFonts << button->font();
