@@ -3,6 +3,7 @@
 
 #include "accessible_controls.h"
 #include "bare_session.h"
+#include "compose_table.h"
 #include "display_check.h"
 #include "font_fallback.h"
 #include "form.h"
@@ -110,6 +111,7 @@ int RunEventLoop(int argc, char** argv, const ProjectDescription& project, Start
     const AfterFirstPaint prepare(*form, [&form] {
         EnsureToolkitTranslations();
         PrepareMessageBoxes(*form);
+        (void)LoadComposeTableOnFirstTextFocus();
     });
     const int status = QApplication::exec();
     sessionBus.reset();

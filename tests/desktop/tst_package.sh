@@ -27,7 +27,9 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 # What it declares: the Qt 6 libraries it links, the GB2312 faces and Qt's
 # translations; and every one of them a real package (this machine runs the
-# program, so it has them all).
+# program, so it has them all), or one that an installed package provides,
+# such as the exact Qt build that Qt's private interfaces tie it to
+# (qt6-base-abi, which libqt6core6 provides).
 [[ "$(dpkg-deb --field "$deb" Package)" == korvessa ]] || fail "package name is '$(dpkg-deb --field "$deb" Package)'"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
@@ -35,10 +37,13 @@ for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-arphic-gbsn00lp fonts-
     qt6-qpa-plugins qt6-wayland; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends does not name $needed"
 done
+provided=$(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' | sed -n 's/^installed //p' | tr ',' '\n' |
+    sed 's/^ *//; s/ .*//' | sort -u)
 while read -r dependency; do
     name=${dependency%% *}
     [[ "$(dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null)" == installed ]] ||
-        fail "dependency '$dependency' is not an installed package here"
+        grep -qxF "$name" <<<"$provided" ||
+        fail "dependency '$dependency' is not an installed package here, nor one an installed package provides"
 done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//')
 
 # Debian's own checks: no error and no warning. Informational tags are

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "compose_table.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLatin1StringView>
+#include <QObject>
+#include <QTimer>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatforminputcontext.h>
+#include <qpa/qplatformintegration.h>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <chrono>
+
+namespace korvessa {
+namespace {
+
+QPlatformInputContext* ComposeInputContext()
+{
+    QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration();
+    QPlatformInputContext* inputContext = integration != nullptr ? integration->inputContext() : nullptr;
+    // How Qt itself tells its compose input method from the others.
+    if (inputContext == nullptr || inputContext->objectName() != QLatin1StringView("QComposeInputContext"))
+        return nullptr;
+    return inputContext;
+}
+
+// Waits for a widget that takes text to get the focus, then loads the table
+// once and goes.
+class ComposeTableLoader : public QObject {
+public:
+    explicit ComposeTableLoader(QPlatformInputContext& inputContext)
+        : QObject(QGuiApplication::instance()), inputContext_(inputContext)
+    {
+        connect(qGuiApp, &QGuiApplication::focusObjectChanged, this, [this] {
+            if (inputContext_.inputMethodAccepted())
+                later_.start();
+        });
+        // After what the focus change itself draws.
+        later_.setSingleShot(true);
+        later_.setInterval(kAfterTheFocusChange);
+        connect(&later_, &QTimer::timeout, this, &ComposeTableLoader::Load);
+        if (inputContext_.inputMethodAccepted())
+            later_.start();
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kAfterTheFocusChange{20};
+
+    void Load()
+    {
+        // The focus may have moved on to a widget that takes no text, where
+        // the input method would not look at the key.
+        if (!inputContext_.inputMethodAccepted())
+            return;
+        // The input method loads its table on the first key press it is
+        // given while a widget that takes text has the focus. Shift is in no
+        // compose sequence, and it lets Shift through unused.
+        const QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, 0, XKB_KEY_Shift_L, 0);
+        (void)inputContext_.filterEvent(&shift);
+        deleteLater();
+    }
+
+    QPlatformInputContext& inputContext_;
+    QTimer later_;
+};
+
+}  // namespace
+
+QObject* LoadComposeTableOnFirstTextFocus()
+{
+    QPlatformInputContext* inputContext = ComposeInputContext();
+    return inputContext != nullptr ? new ComposeTableLoader(*inputContext) : nullptr;
+}
+
+}  // namespace korvessa
