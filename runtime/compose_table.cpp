@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLatin1StringView>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <private/qguiapplication_p.h>
@@ -33,38 +34,42 @@ QPlatformInputContext* ComposeInputContext()
 class ComposeTableLoader : public QObject {
 public:
     explicit ComposeTableLoader(QPlatformInputContext& inputContext)
-        : QObject(QGuiApplication::instance()), inputContext_(inputContext)
+        : QObject(QGuiApplication::instance()), inputContext_(&inputContext)
     {
         connect(qGuiApp, &QGuiApplication::focusObjectChanged, this, [this] {
-            if (inputContext_.inputMethodAccepted())
+            if (TextHasTheFocus())
                 later_.start();
         });
         // After what the focus change itself draws.
         later_.setSingleShot(true);
         later_.setInterval(kAfterTheFocusChange);
         connect(&later_, &QTimer::timeout, this, &ComposeTableLoader::Load);
-        if (inputContext_.inputMethodAccepted())
+        if (TextHasTheFocus())
             later_.start();
     }
 
 private:
     static constexpr std::chrono::milliseconds kAfterTheFocusChange{20};
 
+    // The input method goes with the platform, which the application object
+    // takes down before its children, this among them.
+    [[nodiscard]] bool TextHasTheFocus() const { return inputContext_ && inputContext_->inputMethodAccepted(); }
+
     void Load()
     {
         // The focus may have moved on to a widget that takes no text, where
         // the input method would not look at the key.
-        if (!inputContext_.inputMethodAccepted())
+        if (!TextHasTheFocus())
             return;
         // The input method loads its table on the first key press it is
         // given while a widget that takes text has the focus. Shift is in no
         // compose sequence, and it lets Shift through unused.
         const QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, 0, XKB_KEY_Shift_L, 0);
-        (void)inputContext_.filterEvent(&shift);
+        (void)inputContext_->filterEvent(&shift);
         deleteLater();
     }
 
-    QPlatformInputContext& inputContext_;
+    QPointer<QPlatformInputContext> inputContext_;
     QTimer later_;
 };
 
