@@ -106,8 +106,9 @@ int RunEventLoop(int argc, char** argv, const ProjectDescription& project, Start
         sessionBus.emplace(ConnectSessionBus);
     PrepareApplication(project);
     const std::unique_ptr<Form> form = OpenStartUpForm(project);
-    // The toolkit's texts, and the first message box, which would otherwise
-    // take longer than a frame to show.
+    // The toolkit's texts, the first message box, which would otherwise take
+    // longer than a frame to show, and the compose table, which would
+    // otherwise be compiled on the first key typed into the coin box.
     const AfterFirstPaint prepare(*form, [&form] {
         EnsureToolkitTranslations();
         PrepareMessageBoxes(*form);
