@@ -96,10 +96,12 @@ int main(int argc, char** argv)
                                            : std::vector<std::string>());
     std::optional<korvessa::StartUpAhead> ahead;
     if (program)
-        ahead.emplace([&libraries] {
-            libraries.Open();
-            korvessa::LoadFontConfiguration();
-        });
+        ahead.emplace(
+            [&libraries] {
+                libraries.Open();
+                korvessa::LoadFontConfiguration();
+            },
+            korvessa::StartUpAhead::Placement::AwayFromCaller);
     if (program && !korvessa::MissingDisplay(argc, argv).empty()) {
         std::fprintf(stderr, "startup_steps: no display\n");
         return 1;

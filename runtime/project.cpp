@@ -149,16 +149,18 @@ void RunProject(int argc, char** argv, const ProjectDescription& project)
     // keep an arena of their own, resident memory for a few allocations.
     mallopt(M_ARENA_MAX, 1);
     // While the display is checked and the application object is made, a
-    // thread opens the plugins Qt is about to open, which then only wait for
-    // it, and loads fontconfig, which Qt needs after.
+    // thread on another processor opens the plugins Qt is about to open,
+    // which then only wait for it, and loads fontconfig, which Qt needs after.
     const bool ownPlugins = IsSet(std::getenv("QT_PLUGIN_PATH")) || IsSet(std::getenv("QT_QPA_PLATFORM_PLUGIN_PATH"));
     LibrariesAhead libraries(QtWillDrawOnX(argc, argv) && !ownPlugins
                                  ? LibrariesQtOpensOnX(std::getenv("QT_IM_MODULE"))
                                  : std::vector<std::string>());
-    StartUpAhead ahead([&libraries] {
-        libraries.Open();
-        LoadFontConfiguration();
-    });
+    StartUpAhead ahead(
+        [&libraries] {
+            libraries.Open();
+            LoadFontConfiguration();
+        },
+        StartUpAhead::Placement::AwayFromCaller);
     // One line and status 1 instead of Qt's abort when there is no screen.
     const std::string missing = MissingDisplay(argc, argv);
     if (!missing.empty()) {

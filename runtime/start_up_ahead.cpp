@@ -6,13 +6,48 @@
 #include <fontconfig/fontconfig.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 namespace korvessa {
 
-StartUpAhead::StartUpAhead(std::function<void()> work) : thread_(std::move(work)) {}
+namespace {
+
+// Every processor the caller may use but the one it is on, or nothing where
+// that leaves none. (pthread_getaffinity_np rather than sched_getaffinity:
+// the same call, but its code shares pages of libc the start-up touches
+// anyway, where sched_getaffinity's would map 64 KiB more of it.)
+std::optional<cpu_set_t> ProcessorsButCallers()
+{
+    const int callers = sched_getcpu();
+    cpu_set_t processors;
+    if (callers < 0 || pthread_getaffinity_np(pthread_self(), sizeof processors, &processors) != 0)
+        return std::nullopt;
+    CPU_CLR(static_cast<std::size_t>(callers), &processors);
+    if (CPU_COUNT(&processors) == 0)
+        return std::nullopt;
+    return processors;
+}
+
+}  // namespace
+
+StartUpAhead::StartUpAhead(std::function<void()> work, Placement placement)
+{
+    const std::optional<cpu_set_t> elsewhere =
+        placement == Placement::AwayFromCaller ? ProcessorsButCallers() : std::nullopt;
+    // The thread moves itself before the work begins; where it cannot, the
+    // work runs where the thread is.
+    thread_ = std::thread([work = std::move(work), elsewhere] {
+        if (elsewhere)
+            (void)pthread_setaffinity_np(pthread_self(), sizeof *elsewhere, &*elsewhere);
+        work();
+    });
+}
 
 StartUpAhead::~StartUpAhead()
 {

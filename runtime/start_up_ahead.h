@@ -11,9 +11,17 @@ namespace korvessa {
 // One piece of start-up work run on a thread of its own while the main thread
 // goes on. Join() waits for it; so does the destructor, so that no path out
 // of the start-up leaves it running.
+//
+// Away from the caller, the thread may not run on the processor the caller
+// is on as it starts it, where the process may use another: some kernels
+// (virtual machines packing their processors among them) keep a new thread
+// beside its creator, where the two take turns instead of running side by
+// side. A thread the work starts would inherit that, so such work starts none.
 class StartUpAhead {
 public:
-    explicit StartUpAhead(std::function<void()> work);
+    enum class Placement { AnyProcessor, AwayFromCaller };
+
+    explicit StartUpAhead(std::function<void()> work, Placement placement = Placement::AnyProcessor);
     ~StartUpAhead();
     StartUpAhead(const StartUpAhead&) = delete;
     StartUpAhead& operator=(const StartUpAhead&) = delete;

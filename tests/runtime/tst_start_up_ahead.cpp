@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The libraries opened ahead while Qt starts: when Qt is about to draw on X,
 // which libraries it will open there, and that opening them ahead leaves
-// loaded only what somebody else holds once they are closed.
+// loaded only what somebody else holds once they are closed. And where the
+// start-up thread may run: away from its caller where there is room.
 
 #include "display_check.h"
 #include "start_up_ahead.h"
@@ -12,7 +13,11 @@
 #include <QTest>
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -56,6 +61,41 @@ bool Loaded(const std::string& path)
         dlclose(handle);
     return handle != nullptr;
 }
+
+// The processors the calling thread may run on.
+std::vector<int> ThreadProcessors()
+{
+    cpu_set_t set;
+    std::vector<int> processors;
+    if (pthread_getaffinity_np(pthread_self(), sizeof set, &set) != 0)
+        return processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(static_cast<std::size_t>(cpu), &set))
+            processors.push_back(cpu);
+    return processors;
+}
+
+// Keeps the calling thread to the first `count` of its processors, and gives
+// it back the rest.
+class KeptToProcessors {
+public:
+    explicit KeptToProcessors(std::size_t count)
+    {
+        pthread_getaffinity_np(pthread_self(), sizeof saved_, &saved_);
+        cpu_set_t kept;
+        CPU_ZERO(&kept);
+        const std::vector<int> processors = ThreadProcessors();
+        for (std::size_t i = 0; i < count && i < processors.size(); ++i)
+            CPU_SET(static_cast<std::size_t>(processors[i]), &kept);
+        pthread_setaffinity_np(pthread_self(), sizeof kept, &kept);
+    }
+    ~KeptToProcessors() { pthread_setaffinity_np(pthread_self(), sizeof saved_, &saved_); }
+    KeptToProcessors(const KeptToProcessors&) = delete;
+    KeptToProcessors& operator=(const KeptToProcessors&) = delete;
+
+private:
+    cpu_set_t saved_;
+};
 
 std::string InputContextPlugin(const char* file)
 {
@@ -154,6 +194,45 @@ private slots:
         for (const std::string& path : korvessa::LibrariesQtOpensOnX(nullptr))
             if (path.front() == '/')
                 QVERIFY2(QFileInfo::exists(QString::fromStdString(path)), path.c_str());
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<int>("processors");  // the caller may run on
+        QTest::addColumn<bool>("away");
+        QTest::addColumn<bool>("besideCaller");  // the work may run on the caller's
+        QTest::newRow("away, with room") << 2 << true << false;
+        QTest::newRow("away, one processor: it runs there") << 1 << true << true;
+        QTest::newRow("anywhere") << 2 << false << true;
+    }
+
+    // The work itself sees where it may run, so nothing of it runs on the
+    // caller's processor when it was started away from it.
+    void placement()
+    {
+        QFETCH(int, processors);
+        QFETCH(bool, away);
+        QFETCH(bool, besideCaller);
+        if (ThreadProcessors().size() < static_cast<std::size_t>(processors))
+            QSKIP("this machine gives the test fewer processors than the row needs");
+        const KeptToProcessors kept(static_cast<std::size_t>(processors));
+        const std::vector<int> callers = ThreadProcessors();
+        std::vector<int> works;
+        {
+            korvessa::StartUpAhead ahead([&works] { works = ThreadProcessors(); },
+                                         away ? korvessa::StartUpAhead::Placement::AwayFromCaller
+                                              : korvessa::StartUpAhead::Placement::AnyProcessor);
+        }
+        QVERIFY(!works.empty());
+        if (besideCaller) {
+            QCOMPARE(works, callers);
+        } else {
+            // All of the caller's but the one it was on as it started the
+            // thread, which moves under the test: any one of them.
+            QCOMPARE(works.size(), callers.size() - 1);
+            for (const int cpu : works)
+                QVERIFY(std::find(callers.begin(), callers.end(), cpu) != callers.end());
+        }
     }
 
     void closingKeepsOnlyWhatOthersHold()
