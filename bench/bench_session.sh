@@ -14,10 +14,13 @@
 #       Exports DISPLAY and the session's variables; sets pin_programs (a
 #       command prefix), pinning and session (one line each, for the tables).
 #   stop_bench_session   for the caller's trap on EXIT
+#   bench_server_caught_up
+#       after a program that ended by itself: returns once the server has
+#       torn it down, so that the next start does not wait behind that
 #
 # A start that fails says what did not start, and returns 1.
 #
-# Needs xvfb; for desktop also dbus, at-spi2-core, fcitx5 and
+# Needs xvfb and x11-utils; for desktop also dbus, at-spi2-core, fcitx5 and
 # fcitx5-frontend-qt6.
 
 # shellcheck source=../tests/support/x_session.sh
@@ -95,6 +98,12 @@ start_bench_session() {
             return 1
             ;;
     esac
+}
+
+# The server tears a client down when it reads its end, a few ms for a Qt
+# program; the round trip of a client of its own is answered after that.
+bench_server_caught_up() {
+    xprop -root -notype WM_NAME >/dev/null 2>&1 || true
 }
 
 stop_bench_session() {

@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     const long rss = StatusFieldKib(pid, "VmRSS");
     const long hwm = StatusFieldKib(pid, "VmHWM");
     const bool snapshotWritten = snapshot == nullptr || WriteSnapshot(display, painted, snapshot);
-    EndProgram(pid);
+    EndProgram(display, pid, painted, mapped);
     XCloseDisplay(display);
     if (!snapshotWritten) {
         std::fprintf(stderr, "paint_probe: cannot write the snapshot %s\n", snapshot);

@@ -178,7 +178,7 @@ bool RunRound(Display* display, char** program, int round, const char* snapshots
         });
     }
     std::fflush(stdout);
-    EndProgram(pid);
+    EndProgram(display, pid, window, mapped);
     return ok;
 }
 

@@ -69,6 +69,7 @@ for ((i = 0; i < runs; i++)); do
     if ((i % 2 == 0)); then order=(program floor); else order=(floor program); fi
     for name in "${order[@]}"; do
         echo "$name $("${pin_programs[@]}" "$steps" "$name")" >>"$work/steps"
+        bench_server_caught_up
     done
 done
 

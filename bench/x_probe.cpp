@@ -24,6 +24,7 @@ const Sample kOrangeFace{60, 170, {255, 128, 0}};
 
 constexpr auto kPollInterval = std::chrono::microseconds(250);
 constexpr auto kGiveUpAfter = std::chrono::seconds(30);
+constexpr auto kServerLetGoWithin = std::chrono::seconds(5);
 
 // A window that is mapped but not yet viewable makes XGetImage fail; that only
 // means "not painted yet".
@@ -123,7 +124,7 @@ Window WaitForFareBox(Display* display, pid_t pid, const char* name, std::vector
         }
         if (Clock::now() - start > kGiveUpAfter) {
             std::fprintf(stderr, "probe: %s showed no fare box window\n", name);
-            EndProgram(pid);
+            EndProgram(display, pid, None, mapped);
             return None;
         }
         // Until a window is mapped there is nothing to look at, so wait on the
@@ -173,11 +174,24 @@ std::vector<unsigned long> AreaPixels(Display* display, Window window, int x, in
     return pixels;
 }
 
-void EndProgram(pid_t pid)
+void EndProgram(Display* display, pid_t pid, Window window, std::vector<Window>& mapped)
 {
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (window == None)
+        return;
+    const Clock::time_point deadline = Clock::now() + kServerLetGoWithin;
+    for (;;) {
+        CollectMapped(display, mapped);
+        if (std::find(mapped.begin(), mapped.end(), window) == mapped.end())
+            return;
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "probe: the server still shows the ended program's window\n");
+            return;
+        }
+        WaitForEvents(display, std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace korvessa::bench

@@ -64,7 +64,11 @@ bool WriteSnapshot(Display* display, Window window, const char* path);
 std::vector<unsigned long> AreaPixels(Display* display, Window window, int x, int y, unsigned width,
                                       unsigned height);
 
-// Ends the program with SIGTERM and reaps it.
-void EndProgram(pid_t pid);
+// Ends the program with SIGTERM, reaps it, and waits, up to 5 s, until the
+// server has let go of its window (None: no wait). The server tears a client
+// down when it reads its end, which takes it a few ms; the next program's
+// first connection would otherwise wait behind that, and a program that
+// connects earlier than another would wait longer.
+void EndProgram(Display* display, pid_t pid, Window window, std::vector<Window>& mapped);
 
 }  // namespace korvessa::bench
