@@ -24,11 +24,11 @@ namespace {
 // anyway, where sched_getaffinity's would map 64 KiB more of it.)
 std::optional<cpu_set_t> ProcessorsButCallers()
 {
-    const int callers = sched_getcpu();
+    const int here = sched_getcpu();
     cpu_set_t processors;
-    if (callers < 0 || pthread_getaffinity_np(pthread_self(), sizeof processors, &processors) != 0)
+    if (here < 0 || pthread_getaffinity_np(pthread_self(), sizeof processors, &processors) != 0)
         return std::nullopt;
-    CPU_CLR(static_cast<std::size_t>(callers), &processors);
+    CPU_CLR(static_cast<std::size_t>(here), &processors);
     if (CPU_COUNT(&processors) == 0)
         return std::nullopt;
     return processors;
