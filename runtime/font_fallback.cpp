@@ -2,11 +2,10 @@
 #include "font_fallback.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
+#include <qpa/qplatformfontdatabase.h>
 
 #include <fontconfig/fontconfig.h>
 
@@ -134,28 +133,10 @@ void InstallFontFallbacks()
         if (face.isEmpty())
             lacking << style.requested;
         else if (face.compare(style.requested, Qt::CaseInsensitive) != 0)
-            QFont::insertSubstitution(style.requested, face);
+            QPlatformFontDatabase::registerAliasToFontFamily(face, style.requested);
     }
     if (!lacking.isEmpty())
         ReportLackingOnce(lacking);
-}
-
-void NameFallbackFaces(QWidget& window)
-{
-    QList<QWidget*> widgets = window.findChildren<QWidget*>();
-    widgets.prepend(&window);
-    for (const FontStyle& style : kStyles) {
-        const QString face = QFont::substitute(style.requested);
-        if (face == style.requested)
-            continue;
-        const QString asked = QLatin1Char('"') + style.requested + QLatin1Char('"');
-        const QString named = QLatin1Char('"') + face + QLatin1Char('"');
-        for (QWidget* widget : widgets) {
-            QString sheet = widget->styleSheet();
-            if (sheet.contains(asked))
-                widget->setStyleSheet(sheet.replace(asked, named));
-        }
-    }
 }
 
 }  // namespace korvessa

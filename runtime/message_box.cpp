@@ -26,10 +26,8 @@ namespace {
 // and "216" in another.
 void UseMessageFont(QMessageBox& box)
 {
-    // Named by the face the fallback picked, where it picked one: the same
-    // face, without Qt looking for the missing name each time.
     QFont font = box.font();
-    font.setFamilies({QFont::substitute(QStringLiteral("宋体"))});
+    font.setFamilies({QStringLiteral("宋体")});
     box.setFont(font);
     // Under a window with a style sheet a button takes the application's
     // font, not the box's.

@@ -137,7 +137,6 @@ void PrepareApplication(const ProjectDescription& project)
 std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
 {
     std::unique_ptr<Form> form = project.StartUpObject();
-    NameFallbackFaces(*form);
     emit form->Load();
     form->show();
     return form;

@@ -14,12 +14,15 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
+#include <QRawFont>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
 #include <QTest>
 #include <QTextLayout>
+
+#include <algorithm>
 
 // Answers every modal message box as a passenger would, pressing Enter on it
 // as soon as it is shown, and keeps what each box showed. The answer is
@@ -29,19 +32,28 @@
 // showing, which lets a benchmark time a check through the window.
 class MessageBoxCloser : public QObject {
     // Adds the faces that draw `text` in `font`, as a label lays it out.
-    static void AddFaces(QStringList& faces, const QString& text, const QFont& font)
+    static void AddFaces(QList<QRawFont>& faces, const QString& text, const QFont& font)
     {
         QTextLayout layout(text, font);
         layout.beginLayout();
         while (layout.createLine().isValid()) {
         }
         layout.endLayout();
-        for (const QGlyphRun& run : layout.glyphRuns())
-            if (!faces.contains(run.rawFont().familyName(), Qt::CaseInsensitive))
-                faces << run.rawFont().familyName();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QRawFont face = run.rawFont();
+            if (std::none_of(faces.begin(), faces.end(), [&](const QRawFont& seen) { return SameFace(seen, face); }))
+                faces << face;
+        }
     }
 
 public:
+    // Whether two fonts are the same face, whichever names they were asked
+    // for by: a font's family name is the one it was asked for.
+    static bool SameFace(const QRawFont& a, const QRawFont& b)
+    {
+        return a.fontTable("head") == b.fontTable("head") && a.fontTable("name") == b.fontTable("name");
+    }
+
     struct SeenBox {
         QString title;
         QString text;
@@ -56,9 +68,9 @@ public:
 
         // The faces its text and its buttons' are drawn in, as a label lays
         // them out; worked out only when asked, so a box costs no more.
-        [[nodiscard]] QStringList TextFaces() const
+        [[nodiscard]] QList<QRawFont> TextFaces() const
         {
-            QStringList faces;
+            QList<QRawFont> faces;
             AddFaces(faces, text, textFont);
             for (qsizetype i = 0; i < buttonTexts.size() && i < buttonFonts.size(); ++i)
                 AddFaces(faces, buttonTexts.at(i), buttonFonts.at(i));

@@ -192,11 +192,14 @@ private slots:
         QFETCH(QString, family);
         QFETCH(qreal, points);
         QFETCH(QString, glyphs);
-        // The style sheet asks for the Windows name, or for the face the
-        // fallback picked for it, which must be the one that name draws.
+        // The style sheet's font keeps the Windows name, which resolves
+        // straight to a face with Chinese, the one that name draws anywhere
+        // else: not to the default face with Chinese from fallbacks.
         const QFont font = form_->findChild<QWidget*>(name)->font();
-        QCOMPARE(font.family(), QFont::substitute(family));
-        QCOMPARE(QFontInfo(font).family(), QFontInfo(QFont(family)).family());
+        QCOMPARE(font.family(), family);
+        const QString resolved = QFontInfo(font).family();
+        QCOMPARE(resolved, QFontInfo(QFont(family)).family());
+        QVERIFY2(QFontDatabase::writingSystems(resolved).contains(QFontDatabase::SimplifiedChinese), qPrintable(resolved));
         QCOMPARE(font.pointSizeF(), points);
         QCOMPARE(font.weight(), QFont::Normal);
         QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
@@ -462,11 +465,13 @@ private slots:
         FocusCoinSlot();
         Type(keys);
         QCOMPARE(closer_->Seen().size(), 1);
-        const QString song = QRawFont::fromFont(Text1()->font(), QFontDatabase::SimplifiedChinese).familyName();
-        const QStringList faces = closer_->Seen().first().TextFaces();
-        // Qt keeps a substituted family's name in lower case.
-        QVERIFY2(faces.size() == 1 && faces.first().compare(song, Qt::CaseInsensitive) == 0,
-                 qPrintable(QStringLiteral("drawn in %1, not in %2 alone").arg(faces.join(QStringLiteral(" and ")), song)));
+        const QRawFont song = QRawFont::fromFont(Text1()->font(), QFontDatabase::SimplifiedChinese);
+        const QList<QRawFont> faces = closer_->Seen().first().TextFaces();
+        QStringList names;
+        for (const QRawFont& face : faces)
+            names << face.familyName();
+        QVERIFY2(faces.size() == 1 && MessageBoxCloser::SameFace(faces.first(), song),
+                 qPrintable(QStringLiteral("drawn in %1, not in %2 alone").arg(names.join(QStringLiteral(" and ")), song.familyName())));
     }
 
     void backspaceToEmptyAsksForTwo()
