@@ -192,14 +192,15 @@ private slots:
         QFETCH(QString, family);
         QFETCH(qreal, points);
         QFETCH(QString, glyphs);
-        // The style sheet's font keeps the Windows name, which resolves
-        // straight to a face with Chinese, the one that name draws anywhere
-        // else: not to the default face with Chinese from fallbacks.
+        // The style sheet's font keeps the Windows name, which must resolve
+        // straight to a face with Chinese, the one the name draws anywhere
+        // else, not to the default face with the Chinese left to fallbacks.
         const QFont font = form_->findChild<QWidget*>(name)->font();
         QCOMPARE(font.family(), family);
         const QString resolved = QFontInfo(font).family();
         QCOMPARE(resolved, QFontInfo(QFont(family)).family());
-        QVERIFY2(QFontDatabase::writingSystems(resolved).contains(QFontDatabase::SimplifiedChinese), qPrintable(resolved));
+        QVERIFY2(QFontDatabase::writingSystems(resolved).contains(QFontDatabase::SimplifiedChinese),
+                 qPrintable(resolved));
         QCOMPARE(font.pointSizeF(), points);
         QCOMPARE(font.weight(), QFont::Normal);
         QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
@@ -471,7 +472,8 @@ private slots:
         for (const QRawFont& face : faces)
             names << face.familyName();
         QVERIFY2(faces.size() == 1 && MessageBoxCloser::SameFace(faces.first(), song),
-                 qPrintable(QStringLiteral("drawn in %1, not in %2 alone").arg(names.join(QStringLiteral(" and ")), song.familyName())));
+                 qPrintable(QStringLiteral("drawn in %1, not in %2 alone")
+                                .arg(names.join(QStringLiteral(" and ")), song.familyName())));
     }
 
     void backspaceToEmptyAsksForTwo()
