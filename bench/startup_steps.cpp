@@ -4,24 +4,26 @@
 //   korvessa_startup_steps program|floor
 //   -> "display_ms=0.3 application_ms=9.1 fonts_ms=6.8 setup_ms=0.2 window_ms=7.5 painted_ms=6.9"
 //
-// display: the program's check that the display can be reached, which
-// RunProject makes before anything else (the floor makes none).
-// application: the QApplication object (the program: CreateApplication, as
-// RunProject makes it, with its wait for fontconfig loaded on a thread). fonts: Qt's font database, which any
-// window with text loads; asked for here first, so that the steps after it
-// compare like with like. setup: PrepareApplication (the program: name,
-// locale, translations, font fallback) or the two font substitutions (the
-// floor). window: OpenStartUpForm (Form1 from form1.ui, its Load, show) or
-// the same form set up on a bare QWidget, and show. painted: until the first paint of the
-// window has been handled. Run each in a fresh process, on a display.
+// The program's steps are RunProject's, with its start-up work (StartUpWork)
+// entered at the same points. display: the check that the display can be
+// reached (the floor makes none). application: the QApplication object
+// (the program: CreateApplication, then the start-up work's wait for what it
+// loaded meanwhile). fonts: Qt's font database, which any window with text
+// loads; asked for here first, so that the steps after it compare like with
+// like. setup: PrepareApplication (name, locale, translations, font
+// fallback) or the floor's two font substitutions. window: OpenStartUpForm
+// (Form1 from form1.ui, its Load, show, and the start-up work's next step)
+// or the same form set up on a bare QWidget, and show. painted: until the
+// first paint of the window has been handled. Run each in a fresh process,
+// on a display.
 
-#include "bare_session.h"
+#include "application.h"
 #include "display_check.h"
 #include "floor_window.h"
 #include "form.h"
 #include "korvessa_project.h"
 #include "project.h"
-#include "start_up_ahead.h"
+#include "start_up_work.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -32,13 +34,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -84,24 +82,10 @@ int main(int argc, char** argv)
     }
     const bool program = mode == "program";
 
-    // The program's start-up opens Qt's X plugins and loads fontconfig on a
-    // thread from the first moment, and connects to a session bus, where
-    // there is one, on another once the application object exists; the floor
-    // does none of it.
     Stopwatch stopwatch;
-    const bool busConfigured =
-        korvessa::SessionBusConfigured(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"));
-    korvessa::LibrariesAhead libraries(program && korvessa::QtWillDrawOnX(argc, argv)
-                                           ? korvessa::LibrariesQtOpensOnX(std::getenv("QT_IM_MODULE"))
-                                           : std::vector<std::string>());
-    std::optional<korvessa::StartUpAhead> ahead;
+    std::optional<korvessa::StartUpWork> startUp;
     if (program)
-        ahead.emplace(
-            [&libraries] {
-                libraries.Open();
-                korvessa::LoadFontConfiguration();
-            },
-            korvessa::StartUpAhead::Placement::AwayFromCaller);
+        startUp.emplace();
     if (program && !korvessa::MissingDisplay(argc, argv).empty()) {
         std::fprintf(stderr, "startup_steps: no display\n");
         return 1;
@@ -109,13 +93,8 @@ int main(int argc, char** argv)
     const double displayMs = stopwatch.Lap();
     const std::unique_ptr<QApplication> application =
         program ? korvessa::CreateApplication(argc, argv) : std::make_unique<QApplication>(argc, argv);
-    std::optional<korvessa::StartUpAhead> sessionBus;
-    if (program) {
-        ahead->Join();
-        libraries.Close();
-        if (busConfigured)
-            sessionBus.emplace(korvessa::ConnectSessionBus);
-    }
+    if (program)
+        startUp->ApplicationCreated();
     const double applicationMs = stopwatch.Lap();
     (void)QFontDatabase::families();
     const double fontsMs = stopwatch.Lap();
@@ -131,6 +110,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QWidget> window;
     if (program) {
         window = korvessa::OpenStartUpForm(project);
+        startUp->FormShown(*window);
         window->installEventFilter(&firstPaint);
     } else {
         window = korvessa::bench::MakeFloorWindow();

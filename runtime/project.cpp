@@ -2,32 +2,22 @@
 #include "project.h"
 
 #include "accessible_controls.h"
-#include "bare_session.h"
-#include "compose_table.h"
+#include "application.h"
 #include "display_check.h"
 #include "font_fallback.h"
 #include "form.h"
-#include "message_box.h"
-#include "start_up_ahead.h"
+#include "message_box_setup.h"
+#include "start_up_work.h"
 #include "toolkit_translations.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLocale>
-#include <QObject>
 #include <QString>
-#include <QTimer>
-#include <QWidget>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <malloc.h>
-#include <optional>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -35,11 +25,6 @@
 
 namespace korvessa {
 namespace {
-
-bool IsSet(const char* value)
-{
-    return value != nullptr && *value != '\0';
-}
 
 QLocale LocaleFromId(int localeId)
 {
@@ -50,6 +35,11 @@ QLocale LocaleFromId(int localeId)
         return QLocale(QLocale::English, QLocale::UnitedStates);
     }
     return QLocale::system();
+}
+
+QString FromU16(const std::u16string& text)
+{
+    return QString::fromStdU16String(text);
 }
 
 // Ends the process with the event loop's status while Qt is still set up.
@@ -66,56 +56,22 @@ QLocale LocaleFromId(int localeId)
     std::_Exit(status);
 }
 
-// Runs the work once, a moment after the window's first paint: long enough
-// that it neither delays that frame nor counts in what the window holds when
-// it opens, and long before a passenger can read the window and press.
-class AfterFirstPaint : public QObject {
-public:
-    AfterFirstPaint(QWidget& window, std::function<void()> work) : work_(std::move(work))
-    {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(kMoment, this, work_);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    static constexpr std::chrono::milliseconds kMoment{100};
-    std::function<void()> work_;
-};
-
-int RunEventLoop(int argc, char** argv, const ProjectDescription& project, StartUpAhead& ahead,
-                 LibrariesAhead& libraries)
+int Run(int argc, char** argv, const ProjectDescription& project)
 {
-    // Asked before CreateApplication, which names no bus where there is none.
-    const bool busConfigured =
-        SessionBusConfigured(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"));
+    StartUpWork startUp;
+    // One line and status 1 instead of Qt's abort when there is no screen.
+    const std::string missing = MissingDisplay(argc, argv);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "%s needs a graphical display, but %s.\n", FromU16(project.Title).toUtf8().constData(),
+                     missing.c_str());
+        return 1;
+    }
     const std::unique_ptr<QApplication> application = CreateApplication(argc, argv);
-    // The font fallback, next, is the first to ask fontconfig.
-    ahead.Join();
-    libraries.Close();
-    std::optional<StartUpAhead> sessionBus;
-    if (busConfigured)
-        sessionBus.emplace(ConnectSessionBus);
+    startUp.ApplicationCreated();
     PrepareApplication(project);
     const std::unique_ptr<Form> form = OpenStartUpForm(project);
-    // The toolkit's texts, the first message box, which would otherwise take
-    // longer than a frame to show, and the compose table, which would
-    // otherwise be compiled on the first key typed into the coin box.
-    const AfterFirstPaint prepare(*form, [&form] {
-        EnsureToolkitTranslations();
-        PrepareMessageBoxes(*form);
-        (void)LoadComposeTableOnFirstTextFocus();
-    });
+    startUp.FormShown(*form);
     const int status = QApplication::exec();
-    sessionBus.reset();
     if (QApplication::platformName() == QLatin1String("wayland"))
         EndBeforeTeardown(status);
     return status;
@@ -127,10 +83,12 @@ void PrepareApplication(const ProjectDescription& project)
 {
     // The title goes into the application name, not the display name: Qt
     // appends a display name to every window title on Linux.
-    QApplication::setApplicationName(QString::fromStdU16String(project.Title));
+    QApplication::setApplicationName(FromU16(project.Title));
     const QLocale locale = LocaleFromId(project.Locale);
     QLocale::setDefault(locale);
-    InstallFontFallbacks();
+    InstallToolkitTranslations(locale);
+    InstallFontFallbacks(project.Fonts);
+    SetMessageBoxFace(FromU16(project.MessageFont));
     InstallAccessibleControls();
 }
 
@@ -144,32 +102,7 @@ std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
 
 void RunProject(int argc, char** argv, const ProjectDescription& project)
 {
-    // One heap for every thread: the start-up's threads would otherwise each
-    // keep an arena of their own, resident memory for a few allocations.
-    mallopt(M_ARENA_MAX, 1);
-    // While the display is checked and the application object is made, a
-    // thread on another processor opens the plugins Qt is about to open,
-    // which then only wait for it, and loads fontconfig, which Qt needs after.
-    const bool ownPlugins = IsSet(std::getenv("QT_PLUGIN_PATH")) || IsSet(std::getenv("QT_QPA_PLATFORM_PLUGIN_PATH"));
-    LibrariesAhead libraries(QtWillDrawOnX(argc, argv) && !ownPlugins
-                                 ? LibrariesQtOpensOnX(std::getenv("QT_IM_MODULE"))
-                                 : std::vector<std::string>());
-    StartUpAhead ahead(
-        [&libraries] {
-            libraries.Open();
-            LoadFontConfiguration();
-        },
-        StartUpAhead::Placement::AwayFromCaller);
-    // One line and status 1 instead of Qt's abort when there is no screen.
-    const std::string missing = MissingDisplay(argc, argv);
-    if (!missing.empty()) {
-        ahead.Join();
-        libraries.Close();
-        std::fprintf(stderr, "%s needs a graphical display, but %s.\n",
-                     QString::fromStdU16String(project.Title).toUtf8().constData(), missing.c_str());
-        std::exit(1);
-    }
-    std::exit(RunEventLoop(argc, argv, project, ahead, libraries));
+    std::exit(Run(argc, argv, project));
 }
 
 }  // namespace korvessa

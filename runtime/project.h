@@ -4,10 +4,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvessa {
 
 class Form;
+
+// A face that the program's forms name, and the faces of the same style that
+// stand in for it, best first, on a machine that lacks it.
+struct FontStandIns {
+    std::u16string Face;
+    std::vector<std::u16string> SameStyle;
+};
 
 // What the program tells the runtime about itself. The runtime hosts one form
 // on one thread and nothing else, so neither count needs a field here.
@@ -15,18 +23,21 @@ struct ProjectDescription {
     std::function<std::unique_ptr<Form>()> StartUpObject;  // makes the start-up form
     std::u16string Title;                                  // shown in every message box
     int Locale = 0;                                        // Windows locale id, 2052 for Chinese (PRC)
+    std::vector<FontStandIns> Fonts;                       // the faces the forms name
+    std::u16string MessageFont;                            // the face message boxes are drawn in
 };
 
 // Starts the program: creates the application and the start-up form, raises
 // its Load, shows it, and delivers events one at a time until the last window
 // closes. Then the process ends with the event loop's status (0 when the
-// window was closed). Never returns to its caller.
+// window was closed). Where no display can be reached, says so in one line on
+// stderr and ends with status 1. Never returns to its caller.
 [[noreturn]] void RunProject(int argc, char** argv, const ProjectDescription& project);
 
 // The two steps of RunProject between creating the application object and
 // running its event loop, for a host that owns both, such as a test.
-// Names the application and installs its locale, its fonts and what a screen
-// reader is told of its controls.
+// Names the application and installs its locale, the toolkit's texts in that
+// locale, its fonts and what a screen reader is told of its controls.
 void PrepareApplication(const ProjectDescription& project);
 // Creates the start-up form, raises its Load and shows it.
 [[nodiscard]] std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project);

@@ -3,6 +3,7 @@
 // title, whatever the message, and never narrower or taller than Qt makes it.
 
 #include "message_box.h"
+#include "message_box_setup.h"
 #include "message_box_closer.h"
 
 #include <QAccessible>

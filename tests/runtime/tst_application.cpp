@@ -3,7 +3,7 @@
 // which sessions libdbus would launch a bus for, and what creating the
 // application object leaves behind in each kind of session.
 
-#include "bare_session.h"
+#include "application.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -219,4 +219,4 @@ private:
 };
 
 QTEST_APPLESS_MAIN(BareSessionTest)
-#include "tst_bare_session.moc"
+#include "tst_application.moc"

@@ -113,17 +113,6 @@ const char* XDisplayNamed(int argc, char** argv)
 
 }  // namespace
 
-bool QtWillDrawOnX(int argc, char** argv)
-{
-    const char* asked = PlatformRequest(argc, argv);
-    if (asked != nullptr) {
-        const std::string_view request = asked;
-        const std::string_view first = request.substr(0, request.find(';'));
-        return first.substr(0, first.find(':')) == "xcb";
-    }
-    return XDisplayNamed(argc, argv) != nullptr && NonEmptyEnv("WAYLAND_DISPLAY") == nullptr;
-}
-
 std::string MissingDisplay(int argc, char** argv)
 {
     const char* request = PlatformRequest(argc, argv);

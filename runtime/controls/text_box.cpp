@@ -2,7 +2,6 @@
 #include "text_box.h"
 
 #include "announcement.h"
-#include "toolkit_translations.h"
 
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -24,9 +23,15 @@ QString RawText(const QPlainTextEdit& box)
     return text;
 }
 
+// The document would otherwise keep every edit for as long as the box
+// lives, so a box fed all day would grow without end. At the 101st edit the
+// history starts afresh.
 constexpr int kUndoSteps = 100;
 
-// Beyond this, word wrapping costs more than linear time (see the header).
+// A text with a word longer than this, far wider than any box, is wrapped
+// anywhere throughout, not only inside that word: Qt's word wrapping would
+// measure such a word once for each line it fills, which makes a megabyte of
+// digits take minutes.
 constexpr qsizetype kLongestWordWrapped = 256;
 
 // The longest run of characters between two places where a line may break,
@@ -120,12 +125,6 @@ void TextBox::BoundUndoHistory()
 {
     if (document()->availableUndoSteps() > kUndoSteps)
         document()->clearUndoRedoStacks();
-}
-
-void TextBox::contextMenuEvent(QContextMenuEvent* event)
-{
-    EnsureToolkitTranslations();
-    QPlainTextEdit::contextMenuEvent(event);
 }
 
 }  // namespace korvessa

@@ -2,10 +2,9 @@
 #pragma once
 
 class QAccessibleInterface;
+class QPlainTextEdit;
 
 namespace korvessa {
-
-class TextBox;
 
 // The text box as assistive technology sees it: an editable, multi-line text
 // named by its buddy label, like Qt's own plain text edit, except that a line
@@ -13,6 +12,6 @@ class TextBox;
 // as a line, and a screen reader arriving at a box reads the line at the caret,
 // so a two-row message was read up to the wrap only. Moving the caret up or
 // down within a wrapped line reads that whole line again.
-[[nodiscard]] QAccessibleInterface* MakeAccessibleTextBox(TextBox* box);
+[[nodiscard]] QAccessibleInterface* MakeAccessibleTextBox(QPlainTextEdit* box);
 
 }  // namespace korvessa

@@ -13,7 +13,7 @@ namespace korvessa {
 //
 // Each Announce hides it and shows it again with the new text, so a screen
 // reader hears it appear every time, even when the text is the same as last
-// time (a second refusal of an empty card is still news to the passenger).
+// time (the same refusal a second time is still news to the listener).
 class Announcement : public QWidget {
     Q_OBJECT
 

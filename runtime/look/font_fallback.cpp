@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "font_fallback.h"
 
+#include "project.h"
+
 #include <QApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
-#include <qpa/qplatformfontdatabase.h>
 
 #include <fontconfig/fontconfig.h>
 
@@ -16,25 +18,10 @@
 namespace korvessa {
 namespace {
 
-struct FontStyle {
-    QString requested;         // the name the form asks for
-    QStringList sameStyle;     // faces of the same style, best first
-};
-
-// The Song (Ming) and Kai faces of Windows, then their GB2312 namesakes from
-// Debian's AR PL packages. Each face is named once, in English: a face is
-// found by any of the names it has (see FaceNames).
-const FontStyle kStyles[] = {
-    {QStringLiteral("宋体"), {QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("AR PL SungtiL GB")}},
-    {QStringLiteral("楷体_GB2312"),
-     {QStringLiteral("KaiTi_GB2312"), QStringLiteral("KaiTi"), QStringLiteral("AR PL KaitiM GB")}},
-};
-
 // The font database lists each family under one name only. writingSystems()
 // is empty for a name it does not list, so it answers both questions.
 // hasFamily() would also have fontconfig resolve the name as an alias first,
-// a tenth of a millisecond for each of the names: most of what our own
-// start-up added to the bare toolkit's.
+// a tenth of a millisecond for each name.
 bool ListedWithSimplifiedChinese(const QString& family)
 {
     return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
@@ -42,10 +29,9 @@ bool ListedWithSimplifiedChinese(const QString& family)
 
 // Every name of every face fontconfig knows. A face has a name in each
 // language its maker gave, and the database lists it under the one in the
-// session's language: with LANG=zh_CN.UTF-8, AR PL SungtiL GB is listed as
-// 文鼎ＰＬ简报宋. Read on first use, in one pass over the fonts (about 0.1 ms
-// for 130 fonts), so a session where the names we ask for are the listed
-// ones pays nothing.
+// session's language: in a Chinese session, a Chinese face is listed by its
+// Chinese name. Read on first use, in one pass over the fonts, so a session
+// where the names asked for are the listed ones pays nothing.
 class FaceNames {
 public:
     // The name the database lists for the face that has this name among its
@@ -90,11 +76,13 @@ private:
     std::optional<std::vector<QStringList>> faces_;
 };
 
-// The listed name of the style's best face, the requested one first; empty
-// when the machine has no face of that style.
-QString BestFace(const FontStyle& style, FaceNames& faceNames)
+// The listed name of the best face: the one asked for, then its stand-ins;
+// empty when the machine has none of them.
+QString BestFace(const FontStandIns& font, FaceNames& faceNames)
 {
-    const QStringList names = QStringList{style.requested} + style.sameStyle;
+    QStringList names{QString::fromStdU16String(font.Face)};
+    for (const std::u16string& standIn : font.SameStyle)
+        names << QString::fromStdU16String(standIn);
     for (const QString& name : names)
         if (ListedWithSimplifiedChinese(name))
             return name;
@@ -124,16 +112,17 @@ void ReportLackingOnce(const QStringList& lacking)
 
 }  // namespace
 
-void InstallFontFallbacks()
+void InstallFontFallbacks(const std::vector<FontStandIns>& fonts)
 {
     FaceNames faceNames;
     QStringList lacking;
-    for (const FontStyle& style : kStyles) {
-        const QString face = BestFace(style, faceNames);
+    for (const FontStandIns& font : fonts) {
+        const QString requested = QString::fromStdU16String(font.Face);
+        const QString face = BestFace(font, faceNames);
         if (face.isEmpty())
-            lacking << style.requested;
-        else if (face.compare(style.requested, Qt::CaseInsensitive) != 0)
-            QPlatformFontDatabase::registerAliasToFontFamily(face, style.requested);
+            lacking << requested;
+        else if (face.compare(requested, Qt::CaseInsensitive) != 0)
+            QFont::insertSubstitution(requested, face);
     }
     if (!lacking.isEmpty())
         ReportLackingOnce(lacking);

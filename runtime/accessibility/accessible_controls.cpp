@@ -3,11 +3,11 @@
 
 #include "accessible_text_box.h"
 #include "announcement.h"
-#include "text_box.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QString>
 
 namespace korvessa {
@@ -66,8 +66,10 @@ private:
 
 QAccessibleInterface* MakeAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(TextBox::staticMetaObject.className()))
-        return MakeAccessibleTextBox(static_cast<TextBox*>(object));
+    // Asked for each class of a widget in turn, from its own on: a text box
+    // is a plain text edit.
+    if (className == QLatin1String(QPlainTextEdit::staticMetaObject.className()))
+        return MakeAccessibleTextBox(static_cast<QPlainTextEdit*>(object));
     if (className == QLatin1String(Announcement::staticMetaObject.className()))
         return new AccessibleAnnouncement(static_cast<Announcement*>(object));
     if (className == QLatin1String(QMessageBox::staticMetaObject.className()))

@@ -4,8 +4,8 @@
 namespace korvessa {
 
 // Has assistive technology (a screen reader, over AT-SPI) see the runtime's
-// controls as a passenger needs to hear them, where Qt's own view of them falls
-// short. Nothing changes on the screen or in how the controls behave.
+// controls as a listener needs to hear them, where Qt's own view of them
+// falls short. Nothing changes on the screen or in how the controls behave.
 //   - A text box's lines are the lines of its text, not the lines it happens
 //     to wrap into, so a screen reader reaching the box reads all of a wrapped
 //     message, not its first row.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "message_box.h"
 
+#include "message_box_setup.h"
 #include "title_bar.h"
-#include "toolkit_translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,15 +19,21 @@
 namespace korvessa {
 namespace {
 
-// A Chinese Windows draws its message boxes, the button too, in its Song
-// face, 宋体, which the font fallback resolves here; the platform's size
-// stays. One face that covers the whole text, in every locale: the toolkit's
-// own font would draw the Chinese in whatever face fontconfig falls back to,
-// and "216" in another.
+QString& MessageBoxFace()
+{
+    static QString family;
+    return family;
+}
+
+// One face for the whole text, in every locale: the style's own font would
+// draw a Chinese text in whatever face fontconfig falls back to, and its
+// digits in another.
 void UseMessageFont(QMessageBox& box)
 {
+    if (MessageBoxFace().isEmpty())
+        return;
     QFont font = box.font();
-    font.setFamilies({QStringLiteral("宋体")});
+    font.setFamilies({MessageBoxFace()});
     box.setFont(font);
     // Under a window with a style sheet a button takes the application's
     // font, not the box's.
@@ -85,9 +91,13 @@ std::unique_ptr<QMessageBox> TakeReadyBox(QWidget* parent)
 
 }  // namespace
 
+void SetMessageBoxFace(const QString& family)
+{
+    MessageBoxFace() = family;
+}
+
 void ShowMessage(std::u16string_view message)
 {
-    EnsureToolkitTranslations();  // the OK button's text
     QWidget* parent = QApplication::activeWindow();
     std::unique_ptr<QMessageBox> box = TakeReadyBox(parent);
     const bool wasReady = box != nullptr;
@@ -97,17 +107,13 @@ void ShowMessage(std::u16string_view message)
     box->exec();
     box.reset();
     // The next box over this window is made once the program is idle again,
-    // long before a passenger can ask for it.
+    // long before anybody can ask for it.
     if (wasReady)
         QTimer::singleShot(0, parent, [parent] { MakeReadyBox(*parent); });
 }
 
 void PrepareMessageBoxes(QWidget& window)
 {
-    EnsureToolkitTranslations();
-    // A box with a message, drawn once off screen, loads what the first box
-    // shown would otherwise load while the passenger waits: the OK button's
-    // icon from the icon theme, the image plugins that read it, the glyphs.
     {
         const std::unique_ptr<QMessageBox> sample = MakeBox(&window);
         SetUpBox(*sample, QStringLiteral("汉字，0123456789"));

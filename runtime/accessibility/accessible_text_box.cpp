@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "accessible_text_box.h"
 
-#include "text_box.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QPlainTextEdit>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -24,7 +23,7 @@ class AccessibleTextBox : public QAccessibleWidget,
                           public QAccessibleTextInterface,
                           public QAccessibleEditableTextInterface {
 public:
-    explicit AccessibleTextBox(TextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+    explicit AccessibleTextBox(QPlainTextEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -157,9 +156,18 @@ public:
     }
 
 private:
-    [[nodiscard]] TextBox* Box() const { return static_cast<TextBox*>(object()); }
+    [[nodiscard]] QPlainTextEdit* Box() const { return static_cast<QPlainTextEdit*>(object()); }
 
-    [[nodiscard]] QString WholeText() const { return QString::fromStdU16String(Box()->Text()); }
+    // The text as the document holds it, its paragraph and line separators
+    // read as line feeds (toPlainText() would also turn no-break spaces into
+    // spaces).
+    [[nodiscard]] QString WholeText() const
+    {
+        QString text = Box()->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, u'\n');
+        text.replace(QChar::LineSeparator, u'\n');
+        return text;
+    }
 
     [[nodiscard]] int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
 
@@ -173,7 +181,7 @@ private:
 
 }  // namespace
 
-QAccessibleInterface* MakeAccessibleTextBox(TextBox* box)
+QAccessibleInterface* MakeAccessibleTextBox(QPlainTextEdit* box)
 {
     return new AccessibleTextBox(box);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bare_session.h"
+#include "application.h"
 
 #include <QApplication>
 #include <QString>
@@ -10,6 +10,22 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Asked for a session bus that neither DBUS_SESSION_BUS_ADDRESS names nor
+// $XDG_RUNTIME_DIR/bus offers, libdbus runs "dbus-launch --autolaunch",
+// which writes ~/.dbus/session-bus/ and leaves a bus running until the X
+// server ends; Qt's accessibility bridge asks for the bus on its first
+// update. libdbus knows no address of the kind "disabled:", so with it every
+// connection fails at once ("Unknown address type") and the bridge stays
+// off, as with no bus at all.
+//
+// Without XDG_RUNTIME_DIR, creating the application object, Qt looks for
+// $XDG_RUNTIME_DIR/flatpak-info to tell whether it runs in a Flatpak sandbox
+// and first makes $TMPDIR/runtime-<user> to look in. While the object is
+// created, TMPDIR names a place inside which no folder can be made, and Qt's
+// two warnings about that folder are dropped; then TMPDIR is as it was.
+//
+// The program starts no other program, so nothing else sees these values.
 
 namespace korvessa {
 namespace {

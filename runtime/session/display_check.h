@@ -6,7 +6,7 @@
 namespace korvessa {
 
 // Finds out, before the application object exists, whether the window system
-// that Qt is about to use can be reached. Qt itself prints several lines and
+// that Qt is about to use can be reached: Qt itself prints several lines and
 // aborts with a core dump when it cannot connect.
 //
 // A platform chosen with QT_QPA_PLATFORM or -platform that needs no display,
@@ -19,10 +19,5 @@ namespace korvessa {
 // missing, as the end of a one-line message: "neither DISPLAY nor
 // WAYLAND_DISPLAY is set".
 [[nodiscard]] std::string MissingDisplay(int argc, char** argv);
-
-// Whether Qt will draw on an X display: X is the platform asked for first
-// (QT_QPA_PLATFORM or -platform), or none is asked for, an X display is named
-// and no Wayland display is, which Qt would prefer. Looks at the names only.
-[[nodiscard]] bool QtWillDrawOnX(int argc, char** argv);
 
 }  // namespace korvessa
