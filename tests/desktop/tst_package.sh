@@ -27,9 +27,9 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 # What it declares: the Qt 6 libraries it links, the GB2312 faces and Qt's
 # translations; and every one of them a real package (this machine runs the
-# program, so it has them all), or one that an installed package provides,
-# such as the exact Qt build that Qt's private interfaces tie it to
-# (qt6-base-abi, which libqt6core6 provides).
+# program, so it has them all), or one that an installed package provides.
+# Never the exact Qt build (qt6-base-abi), which would tie the program to one
+# Qt update of the distribution.
 [[ "$(dpkg-deb --field "$deb" Package)" == korvessa ]] || fail "package name is '$(dpkg-deb --field "$deb" Package)'"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
@@ -37,6 +37,7 @@ for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-arphic-gbsn00lp fonts-
     qt6-qpa-plugins qt6-wayland; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends does not name $needed"
 done
+grep -q 'qt6-base-abi' <<<"$depends" && fail "Depends ties the package to one Qt build: $depends"
 provided=$(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' | sed -n 's/^installed //p' | tr ',' '\n' |
     sed 's/^ *//; s/ .*//' | sort -u)
 while read -r dependency; do
@@ -45,6 +46,25 @@ while read -r dependency; do
         grep -qxF "$name" <<<"$provided" ||
         fail "dependency '$dependency' is not an installed package here, nor one an installed package provides"
 done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//')
+
+# Without dpkg-shlibdeps, which names the libraries the program links, CPack
+# would make a package that installs and then cannot start: it must refuse.
+# The tool is hidden in a mount namespace of this test's own.
+if unshare --map-root-user --mount true 2>/dev/null; then
+    refused_status=0
+    unshare --map-root-user --mount sh -c 'mount --bind /dev/null "$(command -v dpkg-shlibdeps)" && exec "$@"' sh \
+        cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/refused" >"$work/refused.log" 2>&1 ||
+        refused_status=$?
+    if ((refused_status == 0)) || compgen -G "$work/refused/*.deb" >/dev/null; then
+        fail "without dpkg-shlibdeps cpack made a package: $(tail -n 2 "$work/refused.log" | paste -sd ' ')"
+    elif ! grep -q 'install dpkg-dev' "$work/refused.log"; then
+        fail "without dpkg-shlibdeps cpack failed without naming dpkg-dev: $(tail -n 3 "$work/refused.log" | paste -sd ' ')"
+    else
+        echo "without dpkg-shlibdeps: no package, and the reason names dpkg-dev"
+    fi
+else
+    echo "without dpkg-shlibdeps: not checked, this user may not make a mount namespace"
+fi
 
 # Debian's own checks: no error and no warning. Informational tags are
 # printed, for a person to judge, but do not fail the test. (Run as root, as

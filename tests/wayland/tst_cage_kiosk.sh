@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the built program as a fare box's kiosk does: alone in cage, on
-# Wayland, with no X display.
+# Wayland, with no X display, through the line README.md gives the operator,
+# which starts cage and the program again whenever the program ends.
 #
 # cage 0.1.4 (Debian 12) offers no protocol through which a client may type,
 # and its headless backend has no keyboard. So cage runs nested, with its
@@ -18,6 +19,7 @@ here=$(dirname "$0")
 source "$here/../support/wayland_checks.sh"
 work=$(mktemp -d)
 cleanup() {
+    [[ -n "${loop_pid:-}" ]] && kill "$loop_pid" 2>/dev/null
     [[ -n "${cage_pid:-}" ]] && kill "$cage_pid" 2>/dev/null
     stop_weston_session
     rm -rf "$work"
@@ -38,23 +40,37 @@ if ((EUID == 0)); then
     chmod 777 "$WESTON_SESSION_DIR/$WAYLAND_DISPLAY"
     chown nobody:nogroup "$work/cage"
 fi
-"${cage_user[@]}" env HOME="$work/cage" XDG_RUNTIME_DIR="$work/cage" \
+# The README's line, word for word, with the built program as korvessa.
+readonly kiosk_line='while :; do cage -d -- korvessa; sleep 1; done'
+grep -qF "$kiosk_line" "$here/../../README.md" || fail "README.md does not give the kiosk line this test runs: $kiosk_line"
+mkdir "$work/bin"
+ln -s "$program" "$work/bin/korvessa"
+"${cage_user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM HOME="$work/cage" XDG_RUNTIME_DIR="$work/cage" \
     WAYLAND_DISPLAY="$WESTON_SESSION_DIR/$WAYLAND_DISPLAY" WLR_BACKENDS=wayland WLR_RENDERER=pixman \
-    cage -d -- env -u DISPLAY -u QT_QPA_PLATFORM "$program" >"$work/cage.log" 2>&1 &
-cage_pid=$!
+    PATH="$work/bin:$PATH" bash -c "$kiosk_line" >"$work/cage.log" 2>&1 &
+loop_pid=$!
 
-# cage's window on weston carries the title of the window it shows.
-if ! wait_for --while "$cage_pid" 20 "cage's window, titled Korvessa after the program's" one_focused_window; then
-    fail "no kiosk: weston lists '$(listed | paste -sd ';')'; cage said: $(tail -c 600 "$work/cage.log")"
-    report_checks "cage kiosk"
-    exit 1
-fi
-take_focused_window
-program_pid=$(pgrep -P "$cage_pid" -f "^$program\$") || fail "the program is not cage's child"
+# kiosk_started: cage runs the program, and weston shows cage's window,
+# which carries the title of the window it shows; sets cage_pid and
+# program_pid.
+kiosk_started() {
+    cage_pid=$(pgrep -P "$loop_pid" -x cage) && program_pid=$(pgrep -P "$cage_pid" -x korvessa) && one_focused_window
+}
 
+# wait_for_kiosk WHAT: waits for the kiosk, then for the fare box to fill the
+# whole of cage's window: no title bar, and so no close button.
+wait_for_kiosk() {
+    if ! wait_for --while "$loop_pid" 20 "cage's window, titled Korvessa after the program's, $1" kiosk_started; then
+        fail "no kiosk $1: weston lists '$(listed | paste -sd ';')'; cage said: $(tail -c 600 "$work/cage.log")"
+        return 1
+    fi
+    take_focused_window
+    wait_for_fare_box "${window_geometry%%+*}"
+}
+
+wait_for_kiosk "at the start" || { report_checks "cage kiosk"; exit 1; }
 # The kiosk gives the window all of its screen; the controls stay where
 # they are, from the top left corner.
-wait_for_fare_box "${window_geometry%%+*}" || { report_checks "cage kiosk"; exit 1; }
 echo "cage shows the window at its whole screen, ${window_geometry%%+*}"
 swipe_by_enter || true
 
@@ -70,21 +86,33 @@ weston_keys $KEY_ENTER
 wait_for 10 "the message box to close" eval '! box_shown' || fail "Enter did not close the message box in cage"
 coin_slot_red || fail "the 2 in the coin slot is not shown in red"
 
-# A kiosk has no close button: the session ends when cage's own window is
-# closed, and the program must not outlive it.
+# A program that ends, as one that crashed, ends cage with it, and the
+# operator's line starts both again.
+first_program=$program_pid
+kill -KILL "$program_pid"
+if wait_for 10 "the killed program's cage to end" ended "$cage_pid"; then
+    wait_for_kiosk "after the program was killed" && [[ "$program_pid" != "$first_program" ]] &&
+        echo "the killed program's cage ended, and the line started cage and the program again"
+else
+    fail "10 s after the program was killed, its cage still runs"
+fi
+
+# Without the line, the session ends when cage's own window is closed, and
+# the program must not outlive it.
+kill "$loop_pid"
+wait "$loop_pid" 2>/dev/null || true
+loop_pid=
 weston_close
-# The program is cage's child, and nobody may wait for it here: gone or a
-# zombie, it has ended.
+# Both are the loop's descendants, which nobody may wait for here: gone or
+# a zombie, each has ended.
 both_ended() {
-    ended "$cage_pid" && { [[ -z "$program_pid" ]] || ended "$program_pid"; }
+    ended "$cage_pid" && ended "$program_pid"
 }
 if wait_for 10 "cage and the program to end" both_ended; then
-    cage_status=0
-    wait "$cage_pid" || cage_status=$?
     cage_pid=
-    echo "cage ended with status $cage_status, and the program with it"
+    echo "closing cage's window ended cage, and the program with it"
 else
-    fail "10 s after cage's window was closed, still running: $(ps -o pid=,args= -p "$cage_pid${program_pid:+,$program_pid}" | paste -sd ';')"
+    fail "10 s after cage's window was closed, still running: $(ps -o pid=,args= -p "$cage_pid,$program_pid" | paste -sd ';')"
 fi
 
 report_checks "cage kiosk"
