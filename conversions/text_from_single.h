@@ -13,7 +13,7 @@ namespace korvessa {
 // "123456", but "1e+05" and "1e+20". Others: "0.5", "-3", "inf", "-inf",
 // "nan". Negative zero counts as 0.
 //
-// Never throws.
+// Throws nothing but std::bad_alloc, for the text itself.
 [[nodiscard]] std::u16string TextFromSingle(float value);
 
 }  // namespace korvessa

@@ -13,6 +13,17 @@
 
 #include <algorithm>
 
+// Qt leaves 50 px beside the title for everything else in the bar, which a
+// window manager's icon and its minimize, maximize and close buttons fill
+// on their own: a box for a short message came out about 105 px wide, and
+// its title bar showed no title. How a window manager draws its frame is not
+// the program's to measure, so the room is what Qt's own title bar takes, at
+// the desktop's font size and scale: bold, as most window managers draw a
+// title (and never narrower than regular), centred over the whole bar, as
+// openbox, Mutter and KWin centre it, and clear on either side of the
+// style's icon and buttons, whichever side needs more, by the gap the style
+// leaves between two buttons.
+
 namespace korvessa {
 namespace {
 
