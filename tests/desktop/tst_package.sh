@@ -15,11 +15,17 @@ work=$(mktemp -d)
 trap 'clean_up "$work"' EXIT
 app_id=org.korvessa.Korvessa
 
+# build/install_manifest.txt lists what `cmake --install build` put where,
+# for its removal; CPack's own install must leave it as it was.
+manifest=$build/install_manifest.txt
+manifest_before=$(cat "$manifest" 2>/dev/null || echo none)
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || {
     cat "$work/cpack.log" >&2
     echo "FAIL: cpack could not build the package" >&2
     exit 1
 }
+[[ "$(cat "$manifest" 2>/dev/null || echo none)" == "$manifest_before" ]] ||
+    fail "making the package rewrote $manifest, the list of what the plain install put where"
 debs=("$work"/out/*.deb)
 [[ ${#debs[@]} == 1 && -f "${debs[0]}" ]] || { echo "FAIL: cpack made no single .deb: ${debs[*]}" >&2; exit 1; }
 deb=${debs[0]}
