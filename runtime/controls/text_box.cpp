@@ -4,6 +4,7 @@
 #include "announcement.h"
 
 #include <QInputMethodEvent>
+#include <QMetaObject>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -111,13 +112,17 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event)
     // The first preedit over a selection removes the selection, and Qt
     // reports that as a change of the text; a box shown then would take the
     // focus from the composition, and the input method would commit its raw
-    // letters into this box. Whatever the event did is looked at once Qt is
-    // done with it, as the end of a composition may change nothing Qt reports.
+    // letters into this box.
     {
         const QScopedValueRollback<bool> inEvent(inInputMethodEvent_, true);
         QPlainTextEdit::inputMethodEvent(event);
     }
-    NoteTextChanged();
+    // What the event did is looked at once the input method is done with it
+    // too (the end of a composition may change nothing Qt reports): ibus's Qt
+    // frontend forgets a committed preedit only after sending the commit, and
+    // a box that took the focus before then would have it commit the same
+    // text again.
+    QMetaObject::invokeMethod(this, [this] { NoteTextChanged(); }, Qt::QueuedConnection);
 }
 
 bool TextBox::Composing() const

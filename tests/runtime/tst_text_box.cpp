@@ -52,10 +52,13 @@ void Type(korvessa::TextBox& box, const QString& keys)
 // What an input method sends as the passenger composes, as fcitx5's Qt
 // frontend does: the text being composed, shown in place but not yet in the
 // text, with the cursor after it; then the text it commits, preedit gone.
+// The event loop runs after each, as it does between two of the input
+// method's messages.
 void Compose(korvessa::TextBox& box, const QString& preedit)
 {
     QInputMethodEvent event(preedit, {{QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1}});
     QCoreApplication::sendEvent(&box, &event);
+    QCoreApplication::processEvents();
 }
 
 void Commit(korvessa::TextBox& box, const QString& text)
@@ -63,7 +66,48 @@ void Commit(korvessa::TextBox& box, const QString& text)
     QInputMethodEvent event;
     event.setCommitString(text);
     QCoreApplication::sendEvent(&box, &event);
+    QCoreApplication::processEvents();
 }
+
+// Qt's own ibus frontend, as far as it matters here: it forgets the preedit
+// it shows only once the commit event has returned, and commits whatever it
+// still holds when the focus moves, as it does when a message box opens.
+class IbusLikeFrontend {
+public:
+    explicit IbusLikeFrontend(korvessa::TextBox& box) : box_(box) {}
+
+    void Show(const QString& preedit)
+    {
+        preedit_ = preedit;
+        QInputMethodEvent event(preedit, {{QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1}});
+        QCoreApplication::sendEvent(&box_, &event);
+    }
+
+    void CommitShown()
+    {
+        SendCommit(preedit_);
+        preedit_.clear();
+        QCoreApplication::processEvents();
+    }
+
+    void FocusMoves()
+    {
+        if (!preedit_.isEmpty())
+            SendCommit(preedit_);
+        preedit_.clear();
+    }
+
+private:
+    void SendCommit(const QString& text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(&box_, &event);
+    }
+
+    korvessa::TextBox& box_;
+    QString preedit_;
+};
 
 void SelectAll(korvessa::TextBox& box)
 {
@@ -351,6 +395,21 @@ private slots:
                 [&] { seen << QString::fromStdU16String(box->Text()); });
         typing(*box);
         QCOMPARE(seen, changes);
+    }
+
+    void aCommitIsNotCommittedAgainAsTheBoxOpens()
+    {
+        const std::unique_ptr<korvessa::TextBox> box = ShownBox();
+        IbusLikeFrontend frontend(*box);
+        QStringList seen;
+        connect(box.get(), &korvessa::TextBox::Change, box.get(), [&] {
+            seen << QString::fromStdU16String(box->Text());
+            frontend.FocusMoves();  // the handler's message box takes the focus
+        });
+        frontend.Show(QStringLiteral("\u4FC4"));
+        frontend.CommitShown();
+        QCOMPARE(seen, QStringList{QStringLiteral("\u4FC4")});
+        QCOMPARE(QString::fromStdU16String(box->Text()), QStringLiteral("\u4FC4"));
     }
 
     // As fcitx5's Qt frontend does when a message box takes the focus from a
