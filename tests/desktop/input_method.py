@@ -93,7 +93,7 @@ class Fcitx5:
             self._folder.cleanup()
             raise AssertionError("fcitx5 is not installed (scripts/packages-test.txt lists it)") from None
         try:
-            wait_for("fcitx5 to answer on the session bus", self._answers, timeout=20)
+            wait_for("fcitx5 to take input contexts on the session bus", self._answers, timeout=20)
         except BaseException:
             self.stop()
             raise
@@ -104,13 +104,17 @@ class Fcitx5:
         return reply.unpack()[0]
 
     def _answers(self):
+        """Whether the frontend that the Qt frontend asks for input contexts
+        is there: a program that asks before then never gets one."""
         if self.process.poll() is not None:
             raise AssertionError(f"fcitx5 ended with status {self.process.returncode}; it said:\n{self.said()}")
         try:
-            self._call("CurrentInputMethod")  # "" until a window has the focus
+            reply = self._bus.call_sync("org.fcitx.Fcitx5", "/org/freedesktop/portal/inputmethod",
+                                        "org.freedesktop.DBus.Introspectable", "Introspect", None, None,
+                                        Gio.DBusCallFlags.NO_AUTO_START, 5000, None)
         except GLib.Error:
             return False
-        return True
+        return '"org.fcitx.Fcitx.InputMethod1"' in reply.unpack()[0]
 
     def said(self):
         self._log.seek(0)

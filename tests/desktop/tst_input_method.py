@@ -262,7 +262,7 @@ class TypingThroughAnInputMethod:
         xdotool("key", "--delay", "40", *step.keys)
         try:
             if step.method is not None:
-                wait_for(f"fcitx5 to report {step.method}", lambda: self.im.current_input_method() == step.method)
+                wait_for(f"the input method to report {step.method}", lambda: self.im.current_input_method() == step.method)
             elif step.selection is not None:
                 wait_for(f"the coin box's selection to be {step.selection}",
                          lambda: selection_of(text2) == step.selection)
