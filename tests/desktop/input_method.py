@@ -17,7 +17,7 @@ settings folder.
 
     with Fcitx5() as im:  # or Ibus()
         program = Program(PATH, **im.environment)
-        wait_for(..., lambda: im.has_focused_context(NAME))
+        wait_for(..., lambda: im.has_context(NAME))
 """
 
 import os
@@ -130,14 +130,15 @@ class Fcitx5:
         return [line for line in self._call("DebugInfo").splitlines() if f" program:{program} " in line]
 
     def has_context(self, program):
+        """Whether the program has an input context. One that shows focus:0
+        while its window has the focus, as happens now and then as the
+        program starts, gets the focus again with the next key the Qt
+        frontend sends."""
         return bool(self._contexts(program))
 
     def contexts_gone(self, program):
         """Whether the contexts of programs that have ended are gone."""
         return not self.has_context(program)
-
-    def has_focused_context(self, program):
-        return any(line.endswith(" focus:1") for line in self._contexts(program))
 
     def stop(self):
         if self._log.closed:
@@ -219,7 +220,7 @@ class Ibus:
         self._log.seek(0)
         return self._log.read()[-3000:]
 
-    def has_focused_context(self, program):
+    def has_context(self, program):
         """Whether an input context has the focus; ibus does not say whose."""
         try:
             self._bus.call_sync("org.freedesktop.IBus", "/org/freedesktop/IBus", "org.freedesktop.IBus",

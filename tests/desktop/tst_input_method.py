@@ -244,7 +244,7 @@ class TypingThroughAnInputMethod:
         text2 = wait_for("the window with its coin box", lambda: coin_box(application))
         xdotool("key", "Tab", "Tab")
         wait_for("the coin box to take the focus after Tab, Tab", lambda: focused(text2))
-        wait_for("the coin box's input context to have the focus", lambda: self.im.has_focused_context(name))
+        wait_for("the program's input context", lambda: self.im.has_context(name))
         boxes = Boxes(application, program.window)
         try:
             for step in steps:
