@@ -14,7 +14,7 @@ namespace {
 
 constexpr bool IsBlank(char16_t c) noexcept
 {
-    return c == u' ' || c == u'\t' || c == u'\n';
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u3000';
 }
 
 constexpr bool IsDecimalDigit(char16_t c) noexcept

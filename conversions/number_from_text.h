@@ -18,11 +18,13 @@ namespace korvessa {
 //     reads -1), a value up to FFFFFFFF a 32-bit one ("&HFFFFFFFF" reads -1),
 //     and anything wider reads as its full value, unwrapped.
 //
-// Blanks are space, tab and line feed, and they are skipped wherever they
-// stand, before or inside the number: "1 6 1 5" reads 1615, "- 2" reads -2.
-// Any other character that cannot continue the number ends it: "2元" reads 2,
-// "2,5" reads 2, "24 and 57" reads 24. Carriage return, no-break space and the
-// fullwidth digits are not blanks or digits, so they end the number too.
+// Blanks are space, tab, line feed, carriage return and the ideographic space
+// U+3000 (what a Chinese input method types for Space in full-width mode), and
+// they are skipped wherever they stand, before or inside the number:
+// "1 6 1 5" reads 1615, "- 2" reads -2, "\u30002" and "\r\n2" read 2,
+// "2\u30000" reads 20. Any other character that cannot continue the number
+// ends it: "2元" reads 2, "2,5" reads 2, "24 and 57" reads 24. No-break space
+// and the fullwidth digits are not blanks or digits, so they end the number too.
 //
 // A text that does not start with a number reads 0: the empty text, blanks
 // only, letters, a lone sign or point, "&" not followed by H or O, and a sign

@@ -27,7 +27,7 @@ std::string WithoutBlanks(std::u16string_view text)
 {
     std::string ascii;
     for (const char16_t c : text) {
-        if (c == u' ' || c == u'\t' || c == u'\n')
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u3000')
             continue;
         ascii.push_back(c < 0x80 ? static_cast<char>(c) : '\x7f');
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class QInputMethodEvent;
+
 namespace korvessa {
 
 class Announcement;
@@ -38,15 +40,27 @@ public:
 
 signals:
     // Once for every change of the text: a typed or deleted character, a paste,
-    // a cut, an undo. Not for anything that leaves the text as it was.
+    // a cut, an undo, an input method's commit. Not for anything that leaves
+    // the text as it was, and not while an input method composes: pinyin typed
+    // over a selection changes the text once, when the Chinese is committed in
+    // its place (or, if the composition is given up, once it ends). A change
+    // made while a Change handler runs is reported once that handler returns,
+    // so handlers never nest.
     void Change();
 
+protected:
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
 private:
+    [[nodiscard]] bool Composing() const;
     void NoteTextChanged();
     void KeepWrappingLinear();
     void BoundUndoHistory();
 
     QString lastText_;
+    bool inInputMethodEvent_ = false;
+    bool reporting_ = false;
+    bool changedWhileReporting_ = false;
     Announcement* announcement_ = nullptr;
 };
 

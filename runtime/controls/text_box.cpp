@@ -3,8 +3,14 @@
 
 #include "announcement.h"
 
+#include <QInputMethodEvent>
+#include <QMetaObject>
+#include <QScopedValueRollback>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
@@ -101,15 +107,50 @@ void TextBox::SetAnnouncesText(bool announces)
     }
 }
 
+void TextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    // The first preedit over a selection removes the selection, and Qt
+    // reports that as a change of the text; a box shown then would take the
+    // focus from the composition, and the input method would commit its raw
+    // letters into this box.
+    {
+        const QScopedValueRollback<bool> inEvent(inInputMethodEvent_, true);
+        QPlainTextEdit::inputMethodEvent(event);
+    }
+    // What the event did is looked at once the input method is done with it
+    // too (the end of a composition may change nothing Qt reports): ibus's Qt
+    // frontend forgets a committed preedit only after sending the commit, and
+    // a box that took the focus before then would have it commit the same
+    // text again.
+    QMetaObject::invokeMethod(this, [this] { NoteTextChanged(); }, Qt::QueuedConnection);
+}
+
+bool TextBox::Composing() const
+{
+    return inInputMethodEvent_ || !textCursor().block().layout()->preeditAreaText().isEmpty();
+}
+
 void TextBox::NoteTextChanged()
 {
+    if (reporting_) {
+        // Such as an input method committing as the handler's message box
+        // takes the focus.
+        changedWhileReporting_ = true;
+        return;
+    }
+    if (Composing())
+        return;
+    const QScopedValueRollback<bool> reporting(reporting_, true);
     // QPlainTextEdit also reports edits that leave the text as it was, such
     // as a format change or typing over a selection with the same character.
-    QString text = RawText(*this);
-    if (text == lastText_)
-        return;
-    lastText_ = std::move(text);
-    emit Change();
+    for (QString text = RawText(*this); text != lastText_;) {
+        lastText_ = std::move(text);
+        changedWhileReporting_ = false;
+        emit Change();
+        if (!changedWhileReporting_ || Composing())
+            return;
+        text = RawText(*this);
+    }
 }
 
 void TextBox::KeepWrappingLinear()

@@ -47,6 +47,16 @@ private slots:
         QTest::newRow("blanks inside the number are skipped") << std::u16string(u"1 6 1 5") << 1615.0;
         QTest::newRow("blanks inside the fraction and exponent") << std::u16string(u"2 . 5 e 1") << 25.0;
         QTest::newRow("a word after a blank ends it") << std::u16string(u"24 and 57") << 24.0;
+        // U+3000 is what a Chinese input method types for Space in full-width mode.
+        QTest::newRow("ideographic space before the number is skipped") << std::u16string(u"\u30002") << 2.0;
+        QTest::newRow("ideographic space inside the number is skipped") << std::u16string(u"2\u30000") << 20.0;
+        QTest::newRow("ideographic space after the number, then the unit")
+            << std::u16string(u"2\u3000\u5143") << 2.0;
+        QTest::newRow("carriage return before the number is skipped") << std::u16string(u"\r2") << 2.0;
+        QTest::newRow("a pasted line break before the number is skipped") << std::u16string(u"\r\n2") << 2.0;
+        QTest::newRow("carriage return inside the number is skipped") << std::u16string(u"2\r0") << 20.0;
+        QTest::newRow("carriage return after the number, then the unit") << std::u16string(u"2\r\n\u5143") << 2.0;
+        QTest::newRow("every kind of blank inside the fraction") << std::u16string(u"1.\t\r\n \u30001") << 1.1;
         QTest::newRow("unit after the amount is ignored") << std::u16string(u"2\u5143") << 2.0;
         QTest::newRow("comma ends the number") << std::u16string(u"2,5") << 2.0;
         QTest::newRow("second point ends the number") << std::u16string(u"1.2.3") << 1.2;
@@ -91,14 +101,13 @@ private slots:
         QTest::newRow("octal stops at 8") << std::u16string(u"&O178") << 15.0;
 
         QTest::newRow("empty text reads zero") << std::u16string() << 0.0;
-        QTest::newRow("blanks only read zero") << std::u16string(u" \t\n ") << 0.0;
+        QTest::newRow("blanks only read zero") << std::u16string(u"\t\r\n \u3000") << 0.0;
         QTest::newRow("letters read zero") << std::u16string(u"abc") << 0.0;
         QTest::newRow("lone sign reads zero") << std::u16string(u"-") << 0.0;
         QTest::newRow("lone point reads zero") << std::u16string(u".") << 0.0;
         QTest::newRow("ampersand without H or O reads zero") << std::u16string(u"&2") << 0.0;
         QTest::newRow("H without digits reads zero") << std::u16string(u"&H") << 0.0;
         QTest::newRow("sign before a radix number reads zero") << std::u16string(u"-&H2") << 0.0;
-        QTest::newRow("carriage return is not a blank") << std::u16string(u"\r2") << 0.0;
         QTest::newRow("no-break space is not a blank") << std::u16string(u"\u00A02") << 0.0;
         QTest::newRow("fullwidth digit is not a digit") << std::u16string(u"\uFF12") << 0.0;
         QTest::newRow("words like inf are not numbers") << std::u16string(u"inf") << 0.0;

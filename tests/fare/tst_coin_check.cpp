@@ -32,6 +32,9 @@ private slots:
         QTest::newRow("leading zero") << std::u16string(u"02") << true;
         QTest::newRow("unit after the amount is ignored") << std::u16string(u"2\u5143") << true;
         QTest::newRow("line break after the amount") << std::u16string(u"2\n") << true;
+        QTest::newRow("full-width space before the amount") << std::u16string(u"\u30002") << true;
+        QTest::newRow("pasted line break before the amount") << std::u16string(u"\r\n2") << true;
+        QTest::newRow("full-width space inside: 2 0 is 20") << std::u16string(u"2\u30000") << false;
         QTest::newRow("empty box reads zero") << std::u16string() << false;
         QTest::newRow("underpaying") << std::u16string(u"1") << false;
         QTest::newRow("overpaying") << std::u16string(u"3") << false;

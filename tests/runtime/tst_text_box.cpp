@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The text box's Text passes UTF-16 in and out unchanged; it wraps where Qt's
 // word wrap does; its undo history is bounded, and its context menu offers
-// undo and redo only when there is an edit to take back or put back.
+// undo and redo only when there is an edit to take back or put back. Change
+// comes once for each change the user can see, through an input method too,
+// and its handlers never nest.
 
 #include "context_menu.h"
 #include "spelled_text.h"
 #include "text_box.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,6 +22,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -42,6 +47,73 @@ void Type(korvessa::TextBox& box, const QString& keys)
         QTest::keyClick(&box, c.toLatin1());
         QCoreApplication::processEvents();
     }
+}
+
+// What an input method sends as the passenger composes, as fcitx5's Qt
+// frontend does: the text being composed, shown in place but not yet in the
+// text, with the cursor after it; then the text it commits, preedit gone.
+// The event loop runs after each, as it does between two of the input
+// method's messages.
+void Compose(korvessa::TextBox& box, const QString& preedit)
+{
+    QInputMethodEvent event(preedit, {{QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1}});
+    QCoreApplication::sendEvent(&box, &event);
+    QCoreApplication::processEvents();
+}
+
+void Commit(korvessa::TextBox& box, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(&box, &event);
+    QCoreApplication::processEvents();
+}
+
+// Qt's own ibus frontend, as far as it matters here: it forgets the preedit
+// it shows only once the commit event has returned, and commits whatever it
+// still holds when the focus moves, as it does when a message box opens.
+class IbusLikeFrontend {
+public:
+    explicit IbusLikeFrontend(korvessa::TextBox& box) : box_(box) {}
+
+    void Show(const QString& preedit)
+    {
+        preedit_ = preedit;
+        QInputMethodEvent event(preedit, {{QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1}});
+        QCoreApplication::sendEvent(&box_, &event);
+    }
+
+    void CommitShown()
+    {
+        SendCommit(preedit_);
+        preedit_.clear();
+        QCoreApplication::processEvents();
+    }
+
+    void FocusMoves()
+    {
+        if (!preedit_.isEmpty())
+            SendCommit(preedit_);
+        preedit_.clear();
+    }
+
+private:
+    void SendCommit(const QString& text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(&box_, &event);
+    }
+
+    korvessa::TextBox& box_;
+    QString preedit_;
+};
+
+void SelectAll(korvessa::TextBox& box)
+{
+    QTextCursor cursor = box.textCursor();
+    cursor.select(QTextCursor::Document);
+    box.setTextCursor(cursor);
 }
 
 void Undo(korvessa::TextBox& box)
@@ -270,6 +342,97 @@ private slots:
         box.SetText(u"2");
         box.SetText(u"");
         QCOMPARE(changes.count(), 2);
+    }
+
+    // The box holds "2", selected or with the cursor after it, when the
+    // passenger starts typing.
+    void changeComesWithWhatAnInputMethodCommits_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<Edits>("typing");
+        QTest::addColumn<QStringList>("changes");  // the text at each Change
+        QTest::newRow("without an input method, a letter over a selection is one change")
+            << true << Edits([](korvessa::TextBox& box) { Type(box, QStringLiteral("e")); }) << QStringList{QStringLiteral("e")};
+        QTest::newRow("pinyin over a selection is one change, when the Chinese replaces it")
+            << true << Edits([](korvessa::TextBox& box) {
+                   Compose(box, QStringLiteral("e"));
+                   Commit(box, QStringLiteral("\u800C"));
+               }) << QStringList{QStringLiteral("\u800C")};
+        QTest::newRow("a composition over a selection given up is one change, as it ends")
+            << true << Edits([](korvessa::TextBox& box) {
+                   Compose(box, QStringLiteral("e"));
+                   Compose(box, QString());
+               }) << QStringList{QString()};
+        QTest::newRow("a composition in progress is no change") << false << Edits([](korvessa::TextBox& box) {
+            Compose(box, QStringLiteral("y"));
+            Compose(box, QStringLiteral("yu"));
+            Compose(box, QStringLiteral("yuan"));
+        }) << QStringList{};
+        QTest::newRow("each commit is a change") << false << Edits([](korvessa::TextBox& box) {
+            Compose(box, QStringLiteral("yuan"));
+            Commit(box, QStringLiteral("\u5143"));
+            Compose(box, QStringLiteral("e"));
+            Commit(box, QStringLiteral("\u800C"));
+        }) << QStringList{QStringLiteral("2\u5143"), QStringLiteral("2\u5143\u800C")};
+        QTest::newRow("a commit with no composition, such as a full-width space, is a change")
+            << false << Edits([](korvessa::TextBox& box) { Commit(box, QStringLiteral("\u3000")); })
+            << QStringList{QStringLiteral("2\u3000")};
+    }
+
+    void changeComesWithWhatAnInputMethodCommits()
+    {
+        QFETCH(bool, selected);
+        QFETCH(Edits, typing);
+        QFETCH(QStringList, changes);
+        const std::unique_ptr<korvessa::TextBox> box = ShownBox();
+        box->SetText(u"2");
+        if (selected)
+            SelectAll(*box);
+        else
+            box->moveCursor(QTextCursor::End);
+        QStringList seen;
+        connect(box.get(), &korvessa::TextBox::Change, box.get(),
+                [&] { seen << QString::fromStdU16String(box->Text()); });
+        typing(*box);
+        QCOMPARE(seen, changes);
+    }
+
+    void aCommitIsNotCommittedAgainAsTheBoxOpens()
+    {
+        const std::unique_ptr<korvessa::TextBox> box = ShownBox();
+        IbusLikeFrontend frontend(*box);
+        QStringList seen;
+        connect(box.get(), &korvessa::TextBox::Change, box.get(), [&] {
+            seen << QString::fromStdU16String(box->Text());
+            frontend.FocusMoves();  // the handler's message box takes the focus
+        });
+        frontend.Show(QStringLiteral("\u4FC4"));
+        frontend.CommitShown();
+        QCOMPARE(seen, QStringList{QStringLiteral("\u4FC4")});
+        QCOMPARE(QString::fromStdU16String(box->Text()), QStringLiteral("\u4FC4"));
+    }
+
+    // As fcitx5's Qt frontend does when a message box takes the focus from a
+    // composition: it commits into the box while the Change handler that
+    // opened the message box still runs.
+    void changeHandlersNeverNest()
+    {
+        const std::unique_ptr<korvessa::TextBox> box = ShownBox();
+        box->SetText(u"2");
+        SelectAll(*box);
+        QStringList seen;
+        int running = 0;
+        int mostRunning = 0;
+        connect(box.get(), &korvessa::TextBox::Change, box.get(), [&] {
+            mostRunning = std::max(mostRunning, ++running);
+            seen << QString::fromStdU16String(box->Text());
+            if (seen.size() == 1)
+                Commit(*box, QStringLiteral("e"));
+            --running;
+        });
+        Type(*box, QStringLiteral("3"));
+        QCOMPARE(seen, (QStringList{QStringLiteral("3"), QStringLiteral("3e")}));
+        QCOMPARE(mostRunning, 1);
     }
 };
 
