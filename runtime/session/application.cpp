@@ -118,8 +118,10 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv)
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
     if (RuntimeFolderUsable(runtimeDir))
         return std::make_unique<QApplication>(argc, argv);
+    std::optional<ScopedVariable> noMissingFolder;
+    if (Missing(runtimeDir))
+        noMissingFolder.emplace("XDG_RUNTIME_DIR", nullptr);
     const NoTempFolder noTempFolder;
-    const ScopedVariable noMissingFolder("XDG_RUNTIME_DIR", Missing(runtimeDir) ? nullptr : runtimeDir);
     return std::make_unique<QApplication>(argc, argv);
 }
 

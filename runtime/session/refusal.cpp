@@ -37,12 +37,13 @@ void WriteLine(const std::string& line)
     (void)!write(STDERR_FILENO, line.data(), line.size());
 }
 
-// The line of a deadline or a crash, ready before the signal can come.
-const std::string* g_signalLine = nullptr;
+// The lines of a deadline and of a crash, ready before the signal can come.
+std::string g_alarmLine;
+std::string g_crashLine;
 
-void OnSignal(int)
+void OnSignal(int signal)
 {
-    WriteLine(*g_signalLine);
+    WriteLine(signal == SIGALRM ? g_alarmLine : g_crashLine);
     _exit(1);
 }
 
@@ -107,9 +108,7 @@ void Refuse(std::string_view reason)
 
 RefusalDeadline::RefusalDeadline(unsigned seconds, std::string_view reason)
 {
-    static std::string line;
-    line = LineFor(reason);
-    g_signalLine = &line;
+    g_alarmLine = LineFor(reason);
     EndOnSignal(SIGALRM, g_previousAlarm);
     alarm(seconds);
 }
@@ -122,9 +121,7 @@ RefusalDeadline::~RefusalDeadline()
 
 QtFailuresRefused::QtFailuresRefused(std::string reason)
 {
-    static std::string line;
-    line = LineFor(reason);
-    g_signalLine = &line;
+    g_crashLine = LineFor(reason);
     EndOnSignal(SIGSEGV, g_previousSegv);
     EndOnSignal(SIGBUS, g_previousBus);
     g_failureReason = std::move(reason);
