@@ -230,7 +230,11 @@ launch=(bash -c 'ulimit -u 1 && exec "$0" "$@"')
 if ((EUID == 0)); then
     launch=(runuser -u nobody -- "${launch[@]}")
 fi
-expect_refusal "no thread can be started" "cannot start a thread it needs" DISPLAY="$DISPLAY"
+if ((EUID == 0)) && ! runuser -u nobody -- test -x "$program"; then
+    echo "no thread can be started: not run, as nobody may not run $program" >&2
+else
+    expect_refusal "no thread can be started" "cannot start a thread it needs" DISPLAY="$DISPLAY"
+fi
 launch=()
 
 # A runtime folder that others may write to makes Qt warn on stderr; with
