@@ -7,6 +7,8 @@
 #include "font_fallback.h"
 #include "form.h"
 #include "message_box_setup.h"
+#include "refusal.h"
+#include "standard_streams.h"
 #include "start_up_work.h"
 #include "toolkit_translations.h"
 
@@ -58,14 +60,13 @@ QString FromU16(const std::u16string& text)
 
 int Run(int argc, char** argv, const ProjectDescription& project)
 {
+    SecureStandardStreams();
     StartUpWork startUp;
-    // One line and status 1 instead of Qt's abort when there is no screen.
-    const std::string missing = MissingDisplay(argc, argv);
-    if (!missing.empty()) {
-        std::fprintf(stderr, "%s needs a graphical display, but %s.\n", FromU16(project.Title).toUtf8().constData(),
-                     missing.c_str());
-        return 1;
-    }
+    // One line and status 1, where the window cannot be shown, instead of
+    // Qt's abort, a crash or a wait for ever.
+    NameRefusingProgram(FromU16(project.Title).toStdString());
+    if (const std::string missing = MissingDisplay(argc, argv); !missing.empty())
+        Refuse(missing);
     const std::unique_ptr<QApplication> application = CreateApplication(argc, argv);
     startUp.ApplicationCreated();
     PrepareApplication(project);

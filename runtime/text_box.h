@@ -3,21 +3,31 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QtGlobal>
 
 #include <string>
 #include <string_view>
 
 class QInputMethodEvent;
+class QMimeData;
 
 namespace korvessa {
 
 class Announcement;
 
+// As many as Qt's one-line box, QLineEdit, takes by default.
+inline constexpr qsizetype kMostPasted = 32'767;
+
 // A multi-line text box: plain text only, wrapping at its width (inside a
-// word too long for a line as well), no scroll bars, no length limit. Tab
-// moves the focus instead of going into the text. Its text passes in and out
-// as UTF-16, unchanged. Undo reaches up to 100 of the user's edits back;
-// SetText starts the history afresh.
+// word too long for a line as well), no scroll bars. Tab moves the focus
+// instead of going into the text. Its text passes in and out as UTF-16,
+// unchanged. Undo reaches up to 100 of the user's edits back; SetText starts
+// the history afresh.
+//
+// Neither SetText nor typing has a length limit. A paste or a drop brings in
+// only as much of its text as keeps the box within kMostPasted UTF-16 code
+// units, cut where a character ends: a passenger pays with a few digits, and
+// without the limit a 10 MB paste of short lines took 3.5 GB and 45 s.
 //
 // A box that AnnouncesText has a screen reader speak each text that SetText
 // puts into it while the focus is elsewhere, such as on the button that
@@ -50,6 +60,7 @@ signals:
 
 protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     [[nodiscard]] bool Composing() const;

@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
@@ -41,6 +43,29 @@ void UseMessageFont(QMessageBox& box)
         button->setFont(font);
 }
 
+QIcon& SharedOkIcon()
+{
+    static QIcon icon;
+    return icon;
+}
+
+// The style gives each new box's OK button an icon of its own, read afresh,
+// and Qt keeps each icon's drawn pixmap in its pixmap cache under a key of
+// that icon's own, up to the cache's 10 MB: each box shown added 1.9 kB for
+// good. Every OK button shows the first one's icon instead, whose pixmap is
+// drawn once.
+void ShareOkIcon(QMessageBox& box)
+{
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    if (ok == nullptr || ok->icon().isNull())
+        return;
+    if (SharedOkIcon().isNull()) {
+        SharedOkIcon() = ok->icon();
+        qAddPostRoutine([] { SharedOkIcon() = QIcon(); });  // its pixmaps go with the application
+    }
+    ok->setIcon(SharedOkIcon());
+}
+
 // What every box has whatever its message: modal, no icon, plain text, one
 // OK button, the message font.
 std::unique_ptr<QMessageBox> MakeBox(QWidget* parent)
@@ -50,6 +75,7 @@ std::unique_ptr<QMessageBox> MakeBox(QWidget* parent)
     box->setIcon(QMessageBox::NoIcon);
     box->setTextFormat(Qt::PlainText);
     box->setStandardButtons(QMessageBox::Ok);
+    ShareOkIcon(*box);
     UseMessageFont(*box);
     return box;
 }

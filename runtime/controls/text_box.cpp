@@ -5,7 +5,9 @@
 
 #include <QInputMethodEvent>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QScopedValueRollback>
+#include <QStringView>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -55,6 +57,22 @@ qsizetype LongestWord(const QString& text)
         start = end;
     }
     return longest;
+}
+
+// How much of a text fits into `room` code units, cut where a character
+// ends: never between the two halves of a surrogate pair, a letter and its
+// accent, or a carriage return and its line feed.
+qsizetype FittingLength(const QString& text, qsizetype room)
+{
+    if (room <= 0)
+        return 0;
+    if (text.size() <= room)
+        return text.size();
+    // Whether a character ends at `room` depends on what comes before it and
+    // on the one code unit after it.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, QStringView(text).first(room + 1));
+    characters.setPosition(room);
+    return characters.isAtBoundary() ? room : characters.toPreviousBoundary();
 }
 
 }  // namespace
@@ -128,6 +146,26 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event)
 bool TextBox::Composing() const
 {
     return inInputMethodEvent_ || !textCursor().block().layout()->preeditAreaText().isEmpty();
+}
+
+// Qt keeps a block with its own text layout for every line of a box, about
+// 700 bytes a line, and lays out whole each block it shows; no public API
+// makes either cheaper, so the paste, the one way a big text comes in at
+// once, is cut at the limit before Qt sees it.
+void TextBox::insertFromMimeData(const QMimeData* source)
+{
+    // An owner of the clipboard that never answers leaves a source with no
+    // formats at all, where Qt's own paste reads past the end of the list.
+    if (source == nullptr || isReadOnly() || source->formats().isEmpty())
+        return;
+    QString text = source->text();
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept = document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+    text.truncate(FittingLength(text, kMostPasted - kept));
+    if (text.isEmpty())
+        return;
+    insertPlainText(text);
+    ensureCursorVisible();
 }
 
 void TextBox::NoteTextChanged()

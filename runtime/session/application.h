@@ -8,11 +8,13 @@ class QApplication;
 namespace korvessa {
 
 // Creates the application object so that a session without a D-Bus session
-// bus or a runtime folder (a kiosk started from a service, a remote X
+// bus or a usable runtime folder (a kiosk started from a service, a remote X
 // session, a script) gets no bus launched and no folder made, while a
 // desktop session, which has both, gets exactly what Qt alone would do.
 // Where there is no session bus, DBUS_SESSION_BUS_ADDRESS is "disabled:"
 // for the rest of the process, so that every connection to one fails at once.
+// Where Qt cannot start the platform, or starts it without a screen, the
+// process ends with the one line of refusal.h, naming what was asked for.
 [[nodiscard]] std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv);
 
 // Whether libdbus reaches a session bus without launching one: any address

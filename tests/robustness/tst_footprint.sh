@@ -4,10 +4,16 @@
 # it, then checks that it started no other program, wrote no file, made no
 # directory, opened no network socket, left no process of its own running,
 # and left nothing in the home, XDG, temporary or working folders. It does so
-# twice, with no D-Bus session bus either time: once with a runtime folder,
-# as a desktop login gives, and once without one, as in a session started
-# from a service or a script, where libdbus would launch a bus of its own.
+# with no D-Bus session bus each time: with a runtime folder, as a desktop
+# login gives; without one, as in a session started from a service or a
+# script, where libdbus would launch a bus of its own; and with one that Qt
+# may not use (missing, a file, another user's, open to others), where Qt
+# would make it or make one of its own in the temporary folder.
 # Also checks that it takes no command line of its own.
+#
+# The session's home has no font folder. Where a user has one that has no
+# fontconfig cache, fontconfig writes that cache on the first start, as it
+# does for every program that lists fonts; that is left to fontconfig.
 #
 #   tst_footprint.sh PROGRAM
 set -uo pipefail
@@ -36,25 +42,17 @@ sanitizer_env=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 
 start_x_session || exit 1
 
-# marked_processes MARK: the processes started with KORVESSA_FOOTPRINT_RUN=MARK
-# in their environment, which every process the program starts inherits,
-# whatever became of its parent; strace, the tracer, left out.
-marked_processes() {
-    local environ pid
-    for environ in /proc/[0-9]*/environ; do
-        grep -qzxF "KORVESSA_FOOTPRINT_RUN=$1" "$environ" 2>/dev/null || continue
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
+# run_processes MARK: the processes started with KORVESSA_FOOTPRINT_RUN=MARK,
+# strace, the tracer, left out.
+run_processes() {
+    local pid
+    for pid in $(marked_processes "KORVESSA_FOOTPRINT_RUN=$1"); do
         [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == strace ]] || echo "$pid"
     done
 }
 
 tracer_gone() {
-    local environ
-    for environ in /proc/[0-9]*/environ; do
-        grep -qzxF "KORVESSA_FOOTPRINT_RUN=$1" "$environ" 2>/dev/null && return 1
-    done
-    return 0
+    [[ -z "$(marked_processes "KORVESSA_FOOTPRINT_RUN=$1")" ]]
 }
 
 # run_once NAME ENV [ARG...]: opens the window with the env(1) arguments in
@@ -71,7 +69,7 @@ run_once() {
     open_swipe_close "$work/$name" env -C "$work/cwd" "${run_env[@]}" KORVESSA_FOOTPRINT_RUN="$mark" \
         "${sanitizer_env[@]}" "${traced[@]}" "$program" "$@"
 
-    left=$(marked_processes "$mark")
+    left=$(run_processes "$mark")
     if [[ -n "$left" ]]; then
         # shellcheck disable=SC2086 # one process id a word
         fail "$name: left running after it ended:"$'\n'"$(ps -o pid=,args= -p ${left//$'\n'/,})"
@@ -148,6 +146,27 @@ run_once with_runtime_folder desktop_env
 check_trace with_runtime_folder
 run_once bare_session bare_env
 check_trace bare_session
+
+# Runtime folders that Qt may not use. Run as root, another user's folder is
+# nobody's; otherwise it is root's.
+touch "$work/runtime-file"
+mkdir -m 700 "$work/runtime-of-another"
+mkdir -m 777 "$work/runtime-open"
+if ((EUID == 0)); then
+    chown nobody "$work/runtime-of-another"
+else
+    rmdir "$work/runtime-of-another" && ln -s / "$work/runtime-of-another"
+fi
+for run in missing:runtime-missing a_file:runtime-file of_another_user:runtime-of-another \
+    open_to_others:runtime-open; do
+    # shellcheck disable=SC2034 # run_once reads it by name
+    unusable_env=("${desktop_env[@]}" XDG_RUNTIME_DIR="$work/${run#*:}")
+    run_once "runtime_folder_${run%%:*}" unusable_env
+    check_trace "runtime_folder_${run%%:*}"
+done
+[[ -e "$work/runtime-missing" ]] && fail "runtime_folder_missing: the missing runtime folder was made"
+left=$(find "$work/runtime-open" -mindepth 1)
+[[ -n "$left" ]] && fail "runtime_folder_open_to_others: left in it: $left"
 
 # No command line of its own: options and words change nothing, print nothing.
 tracer=()

@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: MIT
-// A megabyte pasted into the coin slot of the real window: one check, the
-// right message, the whole text kept, and the reader still answers the next swipe.
+// Pastes into the coin slot of the real window through the X clipboard, which
+// xclip owns and serves, as any program a passenger copies from would: up to
+// 10 MB of short lines, of words and of Han characters. A paste brings in at
+// most kMostPasted code units, cut where a character ends, and gives exactly
+// one box with the message for what it brought; the reader answers the next
+// swipe; the paste takes no more memory than a small multiple of its text;
+// and a clipboard owner that never answers gives nothing, and no crash.
+//
+// Runs on an X server of its own (on_x_server.sh). Outside the sanitizer
+// build, whose shadow memory needs terabytes of addresses, the process has
+// 1 GiB of address space, as under `ulimit -v 1048576`.
 
 #include "expected_texts.h"
 #include "hosted_window.h"
@@ -8,30 +17,93 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
+using korvessa::kMostPasted;
 using korvessa::TextBox;
 
 namespace {
 
 constexpr qsizetype kMegabyte = 1 << 20;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 const QString kAccepted = QString::fromStdU16String(expected::kAccepted);
 const QString kPayTwo = QString::fromStdU16String(expected::kPayTwo);
 const QString kFirstSwipe = QString::fromStdU16String(expected::Balance(8));
 
-QString Cycled(const QString& pattern, qsizetype length)
+// The pattern repeated to `bytes` bytes of UTF-8, in whole patterns.
+QString Repeated(const QString& pattern, qsizetype bytes)
 {
-    QString text;
-    text.reserve(length);
-    while (text.size() < length)
-        text += pattern;
-    text.truncate(length);
-    return text;
+    return pattern.repeated(bytes / pattern.toUtf8().size());
 }
+
+// A field of /proc/self/status, such as VmHWM, in bytes.
+qint64 StatusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Starts the peak resident memory afresh at what is resident now.
+void ResetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        qFatal("cannot reset the peak of resident memory");
+}
+
+// xclip, owning the clipboard and serving the text to whoever pastes it,
+// until another program takes the clipboard or this one ends.
+class ClipboardOwner {
+public:
+    explicit ClipboardOwner(const QString& text)
+    {
+        QSignalSpy taken(QApplication::clipboard(), &QClipboard::changed);
+        xclip_.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                               QStringLiteral("-in"), QStringLiteral("-quiet")});
+        if (!xclip_.waitForStarted())
+            qFatal("xclip did not start: %s", qPrintable(xclip_.errorString()));
+        xclip_.write(text.toUtf8());
+        xclip_.closeWriteChannel();
+        if (!taken.wait(20'000))
+            qFatal("xclip did not take the clipboard within 20 s");
+    }
+    ~ClipboardOwner()
+    {
+        ::kill(static_cast<pid_t>(xclip_.processId()), SIGCONT);
+        xclip_.kill();
+        xclip_.waitForFinished();
+    }
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+
+    // Stops it where it is: it keeps the clipboard and answers nothing.
+    void Hang() { ::kill(static_cast<pid_t>(xclip_.processId()), SIGSTOP); }
+
+private:
+    QProcess xclip_;
+};
 
 }  // namespace
 
@@ -41,8 +113,32 @@ class LargeInputTest : public QObject {
 private:
     std::unique_ptr<HostedWindow> window_;
 
+    TextBox* FocusedCoinSlot()
+    {
+        auto* coinSlot = window_->Find<TextBox>("Text2");
+        coinSlot->setFocus(Qt::TabFocusReason);
+        return coinSlot;
+    }
+
+    void Paste() { QTest::keyClick(window_->Window(), Qt::Key_V, Qt::ControlModifier); }
+
+    // The reader button takes the next swipe as if nothing had happened.
+    void SwipeAnswers()
+    {
+        QTest::mouseClick(window_->Find<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(QString::fromStdU16String(window_->Find<TextBox>("Text1")->Text()), kFirstSwipe);
+    }
+
 private slots:
-    void initTestCase() { PrepareHostApplication(); }
+    void initTestCase()
+    {
+        QVERIFY2(QApplication::platformName() == QLatin1String("xcb"), "runs on an X server, through its clipboard");
+        if (!kSanitized) {
+            const rlimit addressSpace{1 << 30, 1 << 30};
+            QVERIFY(setrlimit(RLIMIT_AS, &addressSpace) == 0);
+        }
+        PrepareHostApplication();
+    }
 
     void init()
     {
@@ -52,48 +148,83 @@ private slots:
 
     void cleanup() { window_.reset(); }
 
-    void pastedMegabyteIsCheckedOnce_data()
+    void pasteBringsAtMostTheLimit_data()
     {
         QTest::addColumn<QString>("pasted");
+        QTest::addColumn<qsizetype>("kept");  // code units at the start of it
         QTest::addColumn<QString>("message");
         const QString two = QStringLiteral("2");
-        QTest::newRow("a million zeros after the 2 make one huge amount")
-            << two + QString(kMegabyte, u'0') << kPayTwo;
-        QTest::newRow("a megabyte of letters after the fare is ignored")
-            << two + Cycled(QStringLiteral("abc\u5143xyz"), kMegabyte) << kAccepted;
-        QTest::newRow("a megabyte of blanks and line breaks before the fare is skipped")
-            << Cycled(QStringLiteral("   \t \n"), kMegabyte) + two << kAccepted;
-        QTest::newRow("a million-digit number that is the fare")
-            << QStringLiteral("2.") + QString(kMegabyte, u'0') << kAccepted;
-        QTest::newRow("a million nines are far beyond any double") << QString(kMegabyte, u'9') << kPayTwo;
-        QTest::newRow("digits, letters and blanks mixed, starting with a letter")
-            << Cycled(QStringLiteral("x2 0\n9.e+&H7 "), kMegabyte) << kPayTwo;
-        QTest::newRow("digits, letters and blanks mixed, starting with the fare")
-            << Cycled(QStringLiteral("2 x0\n9.e+&H7 "), kMegabyte) << kAccepted;
+        for (const int megabytes : {1, 10}) {
+            const qsizetype bytes = megabytes * kMegabyte;
+            QTest::addRow("%d MB of short lines", megabytes)
+                << Repeated(QStringLiteral("1\n"), bytes) << kMostPasted << kPayTwo;
+            QTest::addRow("%d MB of words", megabytes) << Repeated(QStringLiteral("12 "), bytes) << kMostPasted << kPayTwo;
+            QTest::addRow("%d MB of Han characters", megabytes)
+                << Repeated(QStringLiteral("\u6C49"), bytes) << kMostPasted << kPayTwo;
+        }
+        QTest::newRow("the fare, then a megabyte of letters") << two + Repeated(QStringLiteral("abc\u5143xyz"), kMegabyte)
+                                                              << kMostPasted << kAccepted;
+        QTest::newRow("the fare after a megabyte of blanks is left out")
+            << QString(kMegabyte, u' ') + two << kMostPasted << kPayTwo;
+        const QString blanksThenFare = Repeated(QStringLiteral("   \t \n"), 2 * kMostPasted).left(kMostPasted - 1) + two;
+        QTest::newRow("blanks and line breaks, then the fare, up to the limit, come in whole")
+            << blanksThenFare << blanksThenFare.size() << kAccepted;
+        // U+20000 takes two code units; the limit is odd.
+        QTest::newRow("a character is not split at the limit")
+            << QStringLiteral("\U00020000").repeated(kMostPasted) << kMostPasted - 1 << kPayTwo;
     }
 
-    void pastedMegabyteIsCheckedOnce()
+    void pasteBringsAtMostTheLimit()
     {
         QFETCH(QString, pasted);
+        QFETCH(qsizetype, kept);
         QFETCH(QString, message);
-        auto* coinSlot = window_->Find<TextBox>("Text2");
-        coinSlot->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), coinSlot);
+        auto* coinSlot = FocusedCoinSlot();
+        const ClipboardOwner owner(pasted);
 
-        QApplication::clipboard()->setText(pasted);
-        QTest::keyClick(window_->Window(), Qt::Key_V, Qt::ControlModifier);
+        ResetPeakMemory();
+        const qint64 before = StatusBytes("VmRSS");
+        Paste();
+        const qint64 taken = StatusBytes("VmHWM") - before;
 
         QCOMPARE(window_->Boxes().SeenTexts(), QStringList{message});
-        const std::u16string kept = coinSlot->Text();
-        QVERIFY2(QStringView(kept.data(), static_cast<qsizetype>(kept.size())) == pasted,
-                 qPrintable(QStringLiteral("the coin slot holds %1 characters of the %2 pasted")
-                                .arg(kept.size())
+        const std::u16string inBox = coinSlot->Text();
+        QVERIFY2(QStringView(inBox.data(), static_cast<qsizetype>(inBox.size())) == QStringView(pasted).first(kept),
+                 qPrintable(QStringLiteral("the coin slot holds %1 code units, not the first %2 of the %3 pasted")
+                                .arg(inBox.size())
+                                .arg(kept)
                                 .arg(pasted.size())));
-
-        // The reader button takes the next swipe as if nothing had happened.
-        QTest::mouseClick(window_->Find<QPushButton>("Command1"), Qt::LeftButton);
-        QCOMPARE(QString::fromStdU16String(window_->Find<TextBox>("Text1")->Text()), kFirstSwipe);
+        SwipeAnswers();
         QCOMPARE(window_->Boxes().Seen().size(), 1);
+
+        // What Qt's clipboard holds of the text, in UTF-8 and in UTF-16, and
+        // the box's own copies of at most the limit. Before the limit, a
+        // megabyte of short lines took 350 MB.
+        const qint64 bound = 4 * pasted.size() * 2 + 16 * kMegabyte;
+        qInfo("the paste of %lld code units took %lld kB at its peak", static_cast<long long>(pasted.size()),
+              taken / 1024);
+        if (!kSanitized)
+            QVERIFY2(taken <= bound, qPrintable(QStringLiteral("the paste took %1 kB at its peak, more than %2 kB")
+                                                    .arg(taken / 1024)
+                                                    .arg(bound / 1024)));
+    }
+
+    // Qt's clipboard waits 5 s for an answer, then hands the paste a source
+    // with no formats at all, which Qt's own paste reads past the end of.
+    void ownerThatNeverAnswersGivesNothing()
+    {
+        auto* coinSlot = FocusedCoinSlot();
+        ClipboardOwner owner(QStringLiteral("2"));
+        owner.Hang();
+
+        QElapsedTimer clock;
+        clock.start();
+        Paste();
+        qInfo("the paste gave up after %lld ms", static_cast<long long>(clock.elapsed()));
+
+        QVERIFY(coinSlot->Text().empty());
+        QCOMPARE(window_->Boxes().Seen().size(), 0);
+        SwipeAnswers();
     }
 };
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A long day at the fare box in one process: 10,000 swipes and 10,000 changes
-// of the coin slot through the real window, every message box answered. The
-// texts must stay exact and nothing may pile up: no widget, no object, and
-// (under the sanitizer build) no leak, and the coin slot's undo history stays
-// bounded. The resident memory is printed, not judged.
+// of the coin slot through the real window on an X server, every message box
+// shown, painted and answered. The texts must stay exact and nothing may pile
+// up: no widget, no object, and (under the sanitizer build) no leak; the coin
+// slot's undo history stays bounded, and after the first 100 rounds the
+// resident memory grows by less than a megabyte. A box answered before it
+// painted would miss what painting keeps: each box's OK icon, drawn into
+// Qt's pixmap cache, took 1.9 kB for good until the boxes shared one.
 
 #include "expected_texts.h"
 #include "one_window_test.h"
@@ -23,6 +26,13 @@ namespace {
 
 constexpr int kRounds = 10'000;
 constexpr int kWarmUpRounds = 100;
+constexpr qint64 kMostGrowthKilobytes = 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // whose allocator keeps freed memory a while
+#else
+constexpr bool kSanitized = false;
+#endif
 
 const QString kAccepted = QString::fromStdU16String(expected::kAccepted);
 const QString kPayTwo = QString::fromStdU16String(expected::kPayTwo);
@@ -54,6 +64,8 @@ class SoakTest : public OneWindowTest {
 private slots:
     void tenThousandSwipesAndCoinChanges()
     {
+        QVERIFY2(QApplication::platformName() == QLatin1String("xcb"), "runs on an X server, with real boxes");
+        window_->Boxes().AnswerOncePainted();
         auto* reader = window_->Find<QPushButton>("Command1");
         auto* balanceBox = window_->Find<TextBox>("Text1");
         auto* coinSlot = window_->Find<TextBox>("Text2");
@@ -97,6 +109,11 @@ private slots:
         qInfo("resident memory after %d rounds: %lld kB; after %d: %lld kB (%+lld kB); coin slot undo steps kept: %d",
               kWarmUpRounds, residentAfterWarmUp, kRounds, resident, resident - residentAfterWarmUp,
               coinSlot->document()->availableUndoSteps());
+        if (!kSanitized)
+            QVERIFY2(resident - residentAfterWarmUp < kMostGrowthKilobytes,
+                     qPrintable(QStringLiteral("resident memory grew by %1 kB over %2 rounds")
+                                    .arg(resident - residentAfterWarmUp)
+                                    .arg(kRounds - kWarmUpRounds)));
     }
 };
 

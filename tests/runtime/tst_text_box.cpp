@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The text box's Text passes UTF-16 in and out unchanged; it wraps where Qt's
 // word wrap does; its undo history is bounded, and its context menu offers
-// undo and redo only when there is an edit to take back or put back. Change
-// comes once for each change the user can see, through an input method too,
-// and its handlers never nest.
+// undo and redo only when there is an edit to take back or put back; a paste
+// brings in no more than the limit, cut where a character ends. Change comes
+// once for each change the user can see, through an input method too, and
+// its handlers never nest.
 
 #include "context_menu.h"
 #include "spelled_text.h"
 #include "text_box.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QList>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStringList>
@@ -433,6 +437,59 @@ private slots:
         Type(*box, QStringLiteral("3"));
         QCOMPARE(seen, (QStringList{QStringLiteral("3"), QStringLiteral("3e")}));
         QCOMPARE(mostRunning, 1);
+    }
+
+    // What a paste brings into a box that already holds `before`, its cursor
+    // at the end or, where `selected`, with all of it selected.
+    void pasteStopsAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        const qsizetype most = korvessa::kMostPasted;
+        const QString full(most, u'1');
+        QTest::newRow("within the limit, whole") << QString() << false << full << full;
+        QTest::newRow("past the limit, up to it") << QString() << false << full + u'2' << full;
+        QTest::newRow("after what the box holds, the rest of the room")
+            << QStringLiteral("2") << false << full << u'2' + full.first(most - 1);
+        QTest::newRow("over a selection, the room it frees") << full << true << full + u'2' << full;
+        QTest::newRow("a box already full takes nothing") << full << false << QStringLiteral("2") << full;
+        // U+0301 is an accent on the letter before it; CR LF is one break.
+        QTest::newRow("a letter keeps its accent")
+            << QString() << false << QString(most - 1, u'1') + QStringLiteral("e\u0301") << QString(most - 1, u'1');
+        QTest::newRow("a carriage return keeps its line feed")
+            << QString() << false << QString(most - 1, u'1') + QStringLiteral("\r\n2") << QString(most - 1, u'1');
+    }
+
+    void pasteStopsAtTheLimit()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, selected);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        const std::unique_ptr<korvessa::TextBox> box = ShownBox();
+        box->SetText(before.toStdU16String());
+        QTextCursor cursor = box->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        if (selected)
+            cursor.select(QTextCursor::Document);
+        box->setTextCursor(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
+        Press(*box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdU16String(box->Text()), after);
+    }
+
+    // What Qt's X clipboard gives where its owner never answered.
+    void pasteOfNothingAtAllChangesNothing()
+    {
+        const std::unique_ptr<korvessa::TextBox> box = ShownBox();
+        box->SetText(u"2");
+        QSignalSpy changes(box.get(), &korvessa::TextBox::Change);
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        Press(*box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->Text(), std::u16string(u"2"));
+        QCOMPARE(changes.count(), 0);
     }
 };
 

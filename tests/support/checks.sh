@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# Checks shared by the test scripts: failure bookkeeping, and waiting for a
-# thing with a bound. x_session.sh and window_steps.sh build on it and bring
+# Checks shared by the test scripts: failure bookkeeping, waiting for a
+# thing with a bound, and finding the processes a run left. x_session.sh and window_steps.sh build on it and bring
 # it in. Changes nothing of the caller's but `failures`.
 
 failures=0
@@ -57,4 +57,16 @@ running() {
 
 ended() {
     ! running "$1"
+}
+
+# marked_processes NAME=VALUE: the processes with that variable in their
+# environment, which every process a program starts inherits, whatever
+# became of its parent.
+marked_processes() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        grep -qzxF "$1" "$environ" 2>/dev/null || continue
+        pid=${environ#/proc/}
+        echo "${pid%/environ}"
+    done
 }

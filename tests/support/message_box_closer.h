@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTextLayout>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -80,6 +81,11 @@ public:
 
     MessageBoxCloser() { QApplication::instance()->installEventFilter(this); }
 
+    // Answers each box once it has painted, as a passenger who reads it
+    // would, instead of as soon as it shows: a box draws its text and its
+    // button's icon as it paints.
+    void AnswerOncePainted() { oncePainted_ = true; }
+
     [[nodiscard]] const QList<SeenBox>& Seen() const { return seen_; }
     [[nodiscard]] QStringList SeenTexts() const
     {
@@ -94,14 +100,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show) {
-            if (auto* box = qobject_cast<QMessageBox*>(watched); box != nullptr && box->isModal())
-                QMetaObject::invokeMethod(this, [this, shown = QPointer<QMessageBox>(box)] { Answer(shown); },
-                                          Qt::QueuedConnection);
+            if (auto* box = qobject_cast<QMessageBox*>(watched); box != nullptr && box->isModal()) {
+                if (oncePainted_)
+                    unpainted_ = box;
+                else
+                    AnswerSoon(box);
+            }
+        } else if (event->type() == QEvent::Paint && unpainted_ != nullptr) {
+            // The whole box paints in one pass; the answer comes after it.
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->window() == unpainted_) {
+                AnswerSoon(unpainted_);
+                unpainted_.clear();
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void AnswerSoon(QMessageBox* box)
+    {
+        QMetaObject::invokeMethod(this, [this, shown = QPointer<QMessageBox>(box)] { Answer(shown); },
+                                  Qt::QueuedConnection);
+    }
+
     void Answer(QMessageBox* box)
     {
         if (box == nullptr || !box->isVisible())
@@ -119,4 +140,6 @@ private:
     }
 
     QList<SeenBox> seen_;
+    bool oncePainted_ = false;
+    QPointer<QMessageBox> unpainted_;  // shown, to be answered once painted
 };

@@ -7,7 +7,8 @@
 #
 #   start_x_server [WRAPPER...]   Xvfb alone, started through WRAPPER if given
 #                                 (such as taskset -c 1); exports DISPLAY
-#                                 and unsets WAYLAND_DISPLAY
+#                                 and unsets WAYLAND_DISPLAY. Its one screen
+#                                 is 1280x1024x24, or X_SESSION_SCREEN.
 #   start_x_session               Xvfb and openbox; exports DISPLAY
 #   stop_x_session                stops whatever the two started; the caller
 #                                 traps it: trap stop_x_session EXIT
@@ -27,7 +28,7 @@ start_x_server() {
     X_SESSION_DIR=$(mktemp -d) && mkfifo "$X_SESSION_DIR/displayfd" || return 1
     # -noreset: without it the server resets whenever its last client leaves,
     # such as an xprop, and a client connecting just then dies.
-    "$@" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    "$@" Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
         3>"$X_SESSION_DIR/displayfd" 2>"$X_SESSION_DIR/xvfb.log" &
     X_SESSION_XVFB=$!
     # The server writes its display number down the pipe once it listens. A
