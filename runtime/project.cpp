@@ -88,13 +88,14 @@ void PrepareApplication(const ProjectDescription& project)
     QLocale::setDefault(locale);
     InstallToolkitTranslations(locale);
     InstallFontFallbacks(project.Fonts);
-    SetMessageBoxFace(FromU16(project.MessageFont));
+    SetMessageBoxFace(FallbackFace(FromU16(project.MessageFont)));
     InstallAccessibleControls();
 }
 
 std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
 {
     std::unique_ptr<Form> form = project.StartUpObject();
+    NameFallbackFaces(*form);
     emit form->Load();
     form->show();
     return form;
