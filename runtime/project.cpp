@@ -8,7 +8,6 @@
 #include "form.h"
 #include "message_box_setup.h"
 #include "start_up_work.h"
-#include "toolkit_translations.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -58,7 +57,6 @@ QString FromU16(const std::u16string& text)
 
 int Run(int argc, char** argv, const ProjectDescription& project)
 {
-    StartUpWork startUp;
     // One line and status 1 instead of Qt's abort when there is no screen.
     const std::string missing = MissingDisplay(argc, argv);
     if (!missing.empty()) {
@@ -67,10 +65,9 @@ int Run(int argc, char** argv, const ProjectDescription& project)
         return 1;
     }
     const std::unique_ptr<QApplication> application = CreateApplication(argc, argv);
-    startUp.ApplicationCreated();
     PrepareApplication(project);
     const std::unique_ptr<Form> form = OpenStartUpForm(project);
-    startUp.FormShown(*form);
+    ScheduleStartUpWork(*form);
     const int status = QApplication::exec();
     if (QApplication::platformName() == QLatin1String("wayland"))
         EndBeforeTeardown(status);
@@ -86,7 +83,6 @@ void PrepareApplication(const ProjectDescription& project)
     QApplication::setApplicationName(FromU16(project.Title));
     const QLocale locale = LocaleFromId(project.Locale);
     QLocale::setDefault(locale);
-    InstallToolkitTranslations(locale);
     InstallFontFallbacks(project.Fonts);
     SetMessageBoxFace(FallbackFace(FromU16(project.MessageFont)));
     InstallAccessibleControls();

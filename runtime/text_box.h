@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class QContextMenuEvent;
+
 namespace korvessa {
 
 class Announcement;
@@ -40,6 +42,9 @@ signals:
     // Once for every change of the text: a typed or deleted character, a paste,
     // a cut, an undo. Not for anything that leaves the text as it was.
     void Change();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void NoteTextChanged();

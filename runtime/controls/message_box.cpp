@@ -3,6 +3,7 @@
 
 #include "message_box_setup.h"
 #include "title_bar.h"
+#include "toolkit_translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -98,6 +99,7 @@ void SetMessageBoxFace(const QString& family)
 
 void ShowMessage(std::u16string_view message)
 {
+    EnsureToolkitTranslations();  // the OK button's text
     QWidget* parent = QApplication::activeWindow();
     std::unique_ptr<QMessageBox> box = TakeReadyBox(parent);
     const bool wasReady = box != nullptr;

@@ -2,6 +2,9 @@
 #include "text_box.h"
 
 #include "announcement.h"
+#include "toolkit_translations.h"
+
+#include <QContextMenuEvent>
 
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -125,6 +128,12 @@ void TextBox::BoundUndoHistory()
 {
     if (document()->availableUndoSteps() > kUndoSteps)
         document()->clearUndoRedoStacks();
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    EnsureToolkitTranslations();  // the menu's texts, which Qt makes as it opens
+    QPlainTextEdit::contextMenuEvent(event);
 }
 
 }  // namespace korvessa

@@ -4,20 +4,24 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QString>
 #include <QTranslator>
 
 namespace korvessa {
 
-void InstallToolkitTranslations(const QLocale& locale)
+void EnsureToolkitTranslations()
 {
-    // Owned by the application object, so it lives as long as the texts it translates.
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+    // Owned by the application object, so it lives as long as the texts it
+    // translates; kept where nothing loaded too, so that a locale without
+    // Qt's translation is looked for once.
+    static QPointer<QTranslator> translator;
+    if (!translator.isNull())
+        return;
+    translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
 }
 
 }  // namespace korvessa
