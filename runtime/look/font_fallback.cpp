@@ -4,8 +4,8 @@
 #include "project.h"
 
 #include <QApplication>
-#include <QList>
 #include <QFontDatabase>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
