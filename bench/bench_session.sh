@@ -3,7 +3,10 @@
 # The session the benchmarks run their programs in: a private Xvfb with no
 # window manager (the probes find top-level windows as the root's children),
 # the server pinned to one processor and the programs to two others where the
-# machine has four or more. Source this file, then:
+# machine has four or more. With KORVESSA_BENCH_ONE_PROCESSOR=1 (scripts/bench
+# --one-processor), the programs get one processor alone, as on a machine
+# with one free processor, and the probes that start them another; that needs
+# four processors to share out. Source this file, then:
 #
 #   start_bench_session bare|desktop
 #       bare: no session bus (DBUS_SESSION_BUS_ADDRESS=disabled:, as the
@@ -11,8 +14,10 @@
 #       its own. desktop: run inside bench/desktop_session.sh, which gives a
 #       private session bus and folders; this starts the accessibility bus on
 #       it and the fcitx5 input method, and has Qt use fcitx5's Qt 6 frontend.
-#       Exports DISPLAY and the session's variables; sets pin_programs (a
-#       command prefix), pinning and session (one line each, for the tables).
+#       Exports DISPLAY and the session's variables; sets pin_probes (the
+#       command prefix for a probe, whose programs it pins as asked),
+#       pin_programs (for a program run directly), pinning and session (one
+#       line each, for the tables).
 #   stop_bench_session   for the caller's trap on EXIT
 #   bench_server_caught_up
 #       after a program that ended by itself: returns once the server has
@@ -41,18 +46,30 @@ bench_session_bus_name() {
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 
-# shellcheck disable=SC2034  # pin_programs, pinning and session are the caller's
+# shellcheck disable=SC2034  # pin_probes, pin_programs, pinning and session are the caller's
 start_bench_session() {
     local kind=$1 cpus pin_server=()
     mapfile -t cpus < <(bench_session_cpus)
+    pin_probes=()
     pin_programs=()
     pinning="none"
+    if [[ "${KORVESSA_BENCH_ONE_PROCESSOR:-}" == 1 ]]; then
+        if ((${#cpus[@]} < 4)) || ! command -v taskset >/dev/null; then
+            echo "bench_session: one processor for the programs needs taskset and four processors" \
+                "(the server, a probe, the programs, the rest); this shell may use ${#cpus[@]}" >&2
+            return 1
+        fi
+        pin_server=(taskset -c "${cpus[1]}")
+        pin_probes=(taskset -c "${cpus[3]}" env KORVESSA_BENCH_PROGRAM_CPU="${cpus[2]}")
+        pin_programs=(taskset -c "${cpus[2]}")
+        pinning="one processor: Xvfb on CPU ${cpus[1]}, the probes on CPU ${cpus[3]}, the programs on CPU ${cpus[2]} alone"
     # The display server gets a processor and the programs two others, which
     # steadies the figures a good deal.
-    if ((${#cpus[@]} >= 4)) && command -v taskset >/dev/null; then
+    elif ((${#cpus[@]} >= 4)) && command -v taskset >/dev/null; then
         pin_server=(taskset -c "${cpus[1]}")
         pin_programs=(taskset -c "${cpus[2]},${cpus[3]}")
-        pinning="Xvfb on CPU ${cpus[1]}, the programs on CPUs ${cpus[2]} and ${cpus[3]}"
+        pin_probes=("${pin_programs[@]}")
+        pinning="Xvfb on CPU ${cpus[1]}, the probes and the programs on CPUs ${cpus[2]} and ${cpus[3]}"
     fi
     unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
     unset QT_IM_MODULE XMODIFIERS

@@ -30,8 +30,8 @@ trap 'stop_bench_session; rm -rf "$work"' EXIT
 start_bench_session "$kind"
 
 # One round not counted first, for the file caches.
-"${pin_programs[@]}" "$probe" 1 "$program" >/dev/null
-"${pin_programs[@]}" "$probe" "$rounds" "$program" >"$work/samples"
+"${pin_probes[@]}" "$probe" 1 "$program" >/dev/null
+"${pin_probes[@]}" "$probe" "$rounds" "$program" >"$work/samples"
 
 echo "Responses: press to the answer on screen, $rounds starts of the program"
 echo "Session: $session; pinning: $pinning"

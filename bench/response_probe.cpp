@@ -18,9 +18,11 @@
 // Between one answer shown and the next press the probe waits a passenger's
 // pace (kPace), and before the first press a look at the new window
 // (kFirstLook), so that each press finds the window at rest, as a person's
-// would; these are the passenger's timing, not waits for the program. --snapshots writes DIR/start.ppm, DIR/swipe.ppm (after the first
-// swipe) and DIR/box.ppm (the first box) from the first round. Judges
-// nothing; bench/response.sh gathers the figures.
+// would; these are the passenger's timing, not waits for the program.
+// --snapshots writes DIR/start.ppm, DIR/swipe.ppm (after the first swipe)
+// and DIR/box.ppm (the first box) from the first round, each once the
+// window keeps still. Judges nothing; bench/response.sh and by_turns.sh
+// gather the figures.
 
 #include "x_probe.h"
 
@@ -33,6 +35,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace korvessa::bench;
@@ -44,6 +47,7 @@ constexpr auto kPace = std::chrono::milliseconds(150);
 constexpr auto kFirstLook = std::chrono::milliseconds(500);
 constexpr auto kBound = std::chrono::seconds(5);
 constexpr auto kPollInterval = std::chrono::microseconds(100);
+constexpr auto kFrame = std::chrono::milliseconds(17);
 
 // Window points: inside the reader button's face, clear of its caption; inside
 // the coin box, right of any text typed here; and the balance box's inside.
@@ -96,6 +100,27 @@ private:
     Window window_;
 };
 
+// The answer shows in the part that changed first; the rest of the window,
+// such as the button drawn released, may follow a frame later. A snapshot
+// is taken once two looks a frame apart agree, so that it is the same from
+// one run to the next.
+void WriteStillSnapshot(Display* display, Window window, const std::string& path)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return;
+    const auto width = static_cast<unsigned>(attributes.width), height = static_cast<unsigned>(attributes.height);
+    std::vector<unsigned long> last = AreaPixels(display, window, 0, 0, width, height);
+    (void)PollUntil("the window to keep still for a snapshot", [&] {
+        std::this_thread::sleep_for(kFrame);
+        std::vector<unsigned long> now = AreaPixels(display, window, 0, 0, width, height);
+        const bool still = now == last;
+        last = std::move(now);
+        return still;
+    });
+    WriteSnapshot(display, window, path.c_str());
+}
+
 bool BoxPainted(Display* display, Window box)
 {
     XWindowAttributes attributes;
@@ -121,7 +146,7 @@ bool RunRound(Display* display, char** program, int round, const char* snapshots
     const std::string folder = snapshots != nullptr ? snapshots : "";
     const bool snap = snapshots != nullptr && round == 0;
     if (snap)
-        WriteSnapshot(display, window, (folder + "/start.ppm").c_str());
+        WriteStillSnapshot(display, window, folder + "/start.ppm");
     Passenger passenger(display, window);
     std::this_thread::sleep_for(kFirstLook);
     bool ok = true;
@@ -140,7 +165,7 @@ bool RunRound(Display* display, char** program, int round, const char* snapshots
             break;
         std::printf("swipe_ms=%.2f round=%d step=%d\n", MsSince(clicked), round, step);
         if (snap && step == 0)
-            WriteSnapshot(display, window, (folder + "/swipe.ppm").c_str());
+            WriteStillSnapshot(display, window, folder + "/swipe.ppm");
 
         std::this_thread::sleep_for(kPace);
         passenger.Click(kCoinBoxX, kCoinBoxY);
@@ -166,7 +191,7 @@ bool RunRound(Display* display, char** program, int round, const char* snapshots
         passenger.Lift(XK_2);
         std::printf("box_ms=%.2f round=%d step=%d\n", boxMs, round, step);
         if (snap && step == 0)
-            WriteSnapshot(display, box, (folder + "/box.ppm").c_str());
+            WriteStillSnapshot(display, box, folder + "/box.ppm");
 
         std::this_thread::sleep_for(kPace);
         passenger.Press(XK_Return);

@@ -48,7 +48,7 @@ declare -A command=(
 # floor draws what the program draws.
 for name in "${series[@]}"; do
     # shellcheck disable=SC2086  # the command's words are meant to split
-    "${pin_programs[@]}" "$probe" --snapshot "$work/$name.ppm" ${command[$name]} >/dev/null
+    "${pin_probes[@]}" "$probe" --snapshot "$work/$name.ppm" ${command[$name]} >/dev/null
 done
 if cmp -s "$work/program.ppm" "$work/floor.ppm"; then
     same_pixels="yes, the first frames are identical"
@@ -61,7 +61,7 @@ for ((i = 0; i < runs; i++)); do
     for ((j = 0; j < ${#series[@]}; j++)); do
         name=${series[(i + j) % ${#series[@]}]}
         # shellcheck disable=SC2086
-        echo "$name $("${pin_programs[@]}" "$probe" ${command[$name]})" >>"$work/samples"
+        echo "$name $("${pin_probes[@]}" "$probe" ${command[$name]})" >>"$work/samples"
     done
 done
 

@@ -4,18 +4,17 @@
 //   korvessa_startup_steps program|floor
 //   -> "display_ms=0.3 application_ms=9.1 fonts_ms=6.8 setup_ms=0.2 window_ms=7.5 painted_ms=6.9"
 //
-// The program's steps are RunProject's, with its start-up work (StartUpWork)
-// entered at the same points. display: the check that the display can be
-// reached (the floor makes none). application: the QApplication object
-// (the program: CreateApplication, then the start-up work's wait for what it
-// loaded meanwhile). fonts: Qt's font database, which any window with text
+// The program's steps are RunProject's, its start-up work scheduled at the
+// same point. display: the check that the display can be reached (the floor
+// makes none). application: the QApplication object (the program's through
+// CreateApplication). fonts: Qt's font database, which any window with text
 // loads; asked for here first, so that the steps after it compare like with
-// like. setup: PrepareApplication (name, locale, translations, font
-// fallback) or the floor's two font substitutions. window: OpenStartUpForm
-// (Form1 from form1.ui, its Load, show, and the start-up work's next step)
-// or the same form set up on a bare QWidget, and show. painted: until the
-// first paint of the window has been handled. Run each in a fresh process,
-// on a display.
+// like. setup: PrepareApplication (name, locale, the font fallback's pick)
+// or the floor's two font substitutions. window: OpenStartUpForm (Form1
+// from form1.ui, the picked faces named, its Load, show) and the start-up
+// work scheduled, or the same form set up on a bare QWidget, and show.
+// painted: until the first paint of the window has been handled. Run each
+// in a fresh process, on a display.
 
 #include "application.h"
 #include "display_check.h"
@@ -35,7 +34,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 namespace {
@@ -83,9 +81,6 @@ int main(int argc, char** argv)
     const bool program = mode == "program";
 
     Stopwatch stopwatch;
-    std::optional<korvessa::StartUpWork> startUp;
-    if (program)
-        startUp.emplace();
     if (program && !korvessa::MissingDisplay(argc, argv).empty()) {
         std::fprintf(stderr, "startup_steps: no display\n");
         return 1;
@@ -93,8 +88,6 @@ int main(int argc, char** argv)
     const double displayMs = stopwatch.Lap();
     const std::unique_ptr<QApplication> application =
         program ? korvessa::CreateApplication(argc, argv) : std::make_unique<QApplication>(argc, argv);
-    if (program)
-        startUp->ApplicationCreated();
     const double applicationMs = stopwatch.Lap();
     (void)QFontDatabase::families();
     const double fontsMs = stopwatch.Lap();
@@ -110,7 +103,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QWidget> window;
     if (program) {
         window = korvessa::OpenStartUpForm(project);
-        startUp->FormShown(*window);
+        korvessa::ScheduleStartUpWork(*window);
         window->installEventFilter(&firstPaint);
     } else {
         window = korvessa::bench::MakeFloorWindow();

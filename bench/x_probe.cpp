@@ -4,13 +4,16 @@
 #include <X11/Xutil.h>
 
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -103,10 +106,31 @@ void WaitForEvents(Display* display, std::chrono::milliseconds timeout)
 
 pid_t Spawn(char** program)
 {
+    // posix_spawn has no attribute for the processors, and the child takes
+    // the parent's: the probe moves to the program's processor to spawn it,
+    // and back.
+    const char* named = std::getenv("KORVESSA_BENCH_PROGRAM_CPU");
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    const bool move = named != nullptr && *named != '\0';
+    if (move) {
+        char* end = nullptr;
+        const long cpu = std::strtol(named, &end, 10);
+        cpu_set_t programCpu;
+        CPU_ZERO(&programCpu);
+        if (*end == '\0' && cpu >= 0 && cpu < CPU_SETSIZE)
+            CPU_SET(static_cast<std::size_t>(cpu), &programCpu);
+        if (CPU_COUNT(&programCpu) == 0 || sched_getaffinity(0, sizeof own, &own) != 0 ||
+            sched_setaffinity(0, sizeof programCpu, &programCpu) != 0) {
+            std::fprintf(stderr, "probe: cannot run the program on CPU '%s'\n", named);
+            return 0;
+        }
+    }
     pid_t pid = 0;
-    if (posix_spawn(&pid, program[0], nullptr, nullptr, program, environ) != 0)
-        return 0;
-    return pid;
+    const bool spawned = posix_spawn(&pid, program[0], nullptr, nullptr, program, environ) == 0;
+    if (move)
+        sched_setaffinity(0, sizeof own, &own);
+    return spawned ? pid : 0;
 }
 
 Window WaitForFareBox(Display* display, pid_t pid, const char* name, std::vector<Window>& mapped)

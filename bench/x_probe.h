@@ -49,7 +49,9 @@ void CollectMapped(Display* display, std::vector<Window>& mapped);
 // Waits on the display's connection for up to `timeout`.
 void WaitForEvents(Display* display, std::chrono::milliseconds timeout);
 
-// Starts the program with the caller's environment; 0 when it cannot.
+// Starts the program with the caller's environment; 0 when it cannot. Where
+// KORVESSA_BENCH_PROGRAM_CPU names a processor, the program runs on that one
+// alone, wherever the probe runs: the benchmarks' one-processor mode.
 pid_t Spawn(char** program);
 
 // Waits until a mapped window of the program shows the fare box, and returns

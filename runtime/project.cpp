@@ -61,17 +61,15 @@ QString FromU16(const std::u16string& text)
 int Run(int argc, char** argv, const ProjectDescription& project)
 {
     SecureStandardStreams();
-    StartUpWork startUp;
     // One line and status 1, where the window cannot be shown, instead of
     // Qt's abort, a crash or a wait for ever.
     NameRefusingProgram(FromU16(project.Title).toStdString());
     if (const std::string missing = MissingDisplay(argc, argv); !missing.empty())
         Refuse(missing);
     const std::unique_ptr<QApplication> application = CreateApplication(argc, argv);
-    startUp.ApplicationCreated();
     PrepareApplication(project);
     const std::unique_ptr<Form> form = OpenStartUpForm(project);
-    startUp.FormShown(*form);
+    ScheduleStartUpWork(*form);
     const int status = QApplication::exec();
     if (QApplication::platformName() == QLatin1String("wayland"))
         EndBeforeTeardown(status);
@@ -89,13 +87,14 @@ void PrepareApplication(const ProjectDescription& project)
     QLocale::setDefault(locale);
     InstallToolkitTranslations(locale);
     InstallFontFallbacks(project.Fonts);
-    SetMessageBoxFace(FromU16(project.MessageFont));
+    SetMessageBoxFace(FallbackFace(FromU16(project.MessageFont)));
     InstallAccessibleControls();
 }
 
 std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
 {
     std::unique_ptr<Form> form = project.StartUpObject();
+    NameFallbackFaces(*form);
     emit form->Load();
     form->show();
     return form;

@@ -3,6 +3,7 @@
 
 #include "announcement.h"
 
+
 #include <QInputMethodEvent>
 #include <QMetaObject>
 #include <QMimeData>
@@ -205,5 +206,6 @@ void TextBox::BoundUndoHistory()
     if (document()->availableUndoSteps() > kUndoSteps)
         document()->clearUndoRedoStacks();
 }
+
 
 }  // namespace korvessa

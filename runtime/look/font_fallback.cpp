@@ -4,19 +4,28 @@
 #include "project.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QFontDatabase>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace korvessa {
 namespace {
+
+// Each face the forms name and the face picked for it, where they differ.
+std::vector<std::pair<QString, QString>>& Picks()
+{
+    static std::vector<std::pair<QString, QString>> picks;
+    return picks;
+}
 
 // The font database lists each family under one name only. writingSystems()
 // is empty for a name it does not list, so it answers both questions.
@@ -116,16 +125,44 @@ void InstallFontFallbacks(const std::vector<FontStandIns>& fonts)
 {
     FaceNames faceNames;
     QStringList lacking;
+    Picks().clear();
     for (const FontStandIns& font : fonts) {
         const QString requested = QString::fromStdU16String(font.Face);
         const QString face = BestFace(font, faceNames);
         if (face.isEmpty())
             lacking << requested;
         else if (face.compare(requested, Qt::CaseInsensitive) != 0)
-            QFont::insertSubstitution(requested, face);
+            Picks().emplace_back(requested, face);
     }
     if (!lacking.isEmpty())
         ReportLackingOnce(lacking);
+}
+
+QString FallbackFace(const QString& family)
+{
+    for (const auto& [requested, face] : Picks())
+        if (requested.compare(family, Qt::CaseInsensitive) == 0)
+            return face;
+    return family;
+}
+
+// Named in the style sheets, the face is the one Qt finds as the form is
+// built. A substitution would leave Qt to look for the missing name first,
+// and then walk fontconfig's whole fallback list for it (FcFontSort), for
+// each control's font and each script: nine times before the first frame
+// here, against two.
+void NameFallbackFaces(QWidget& form)
+{
+    QList<QWidget*> widgets = form.findChildren<QWidget*>();
+    widgets.prepend(&form);
+    for (QWidget* widget : widgets) {
+        QString sheet = widget->styleSheet();
+        for (const auto& [requested, face] : Picks())
+            for (const QChar quote : {u'"', u'\''})
+                sheet.replace(quote + requested + quote, quote + face + quote, Qt::CaseInsensitive);
+        if (sheet != widget->styleSheet())
+            widget->setStyleSheet(sheet);
+    }
 }
 
 }  // namespace korvessa

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The toolkit's own texts in the window follow the project's locale 2052:
 // the message box's only button and the text boxes' context menu read in
-// Simplified Chinese, from Qt's translations as the system installs them.
+// Simplified Chinese, from Qt's translations as the system installs them,
+// whichever shows first: the menu in the run of every test in order, the box
+// in a run of its test alone (tests/desktop/CMakeLists.txt).
 
 #include "context_menu.h"
 #include "form.h"
 #include "korvessa_project.h"
 #include "message_box.h"
 #include "message_box_closer.h"
+#include "message_box_setup.h"
 #include "project.h"
 #include "text_box.h"
 
+#include <QApplication>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -29,6 +33,7 @@ private slots:
     // First: nothing else shows a toolkit text before the menu asks for it.
     void contextMenuOfEachBoxIsChinese_data();
     void contextMenuOfEachBoxIsChinese();
+    // A box made ahead, and one made as the message comes.
     void messageBoxButtonReadsOk();
 
 private:
@@ -45,10 +50,16 @@ void TestToolkitTexts::initTestCase()
 
 void TestToolkitTexts::messageBoxButtonReadsOk()
 {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    PrepareMessageBoxes(*form_);
     const MessageBoxCloser closer;
     ShowMessage(u"请投入2元");
-    QCOMPARE(closer.Seen().size(), 1);
+    QApplication::setActiveWindow(nullptr);
+    ShowMessage(u"请投入2元");
+    QCOMPARE(closer.Seen().size(), 2);
     QCOMPARE(closer.Seen().first().buttonTexts, QStringList{QStringLiteral("确定")});
+    QCOMPARE(closer.Seen().last().buttonTexts, QStringList{QStringLiteral("确定")});
 }
 
 void TestToolkitTexts::contextMenuOfEachBoxIsChinese_data()

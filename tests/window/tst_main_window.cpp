@@ -5,6 +5,8 @@
 #include "context_menu.h"
 #include "expected_texts.h"
 #include "hosted_window.h"
+#include "korvessa_project.h"
+#include "project.h"
 #include "red_ink.h"
 #include "spelled_text.h"
 #include "text_box.h"
@@ -19,13 +21,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
+#include <QStringList>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 using korvessa::TextBox;
 
@@ -192,15 +197,26 @@ private slots:
         QFETCH(QString, family);
         QFETCH(qreal, points);
         QFETCH(QString, glyphs);
-        // The style sheet's font keeps the Windows name, which must resolve
-        // straight to a face with Chinese, the one the name draws anywhere
-        // else, not to the default face with the Chinese left to fallbacks.
+        // The style sheet names the Windows face or, on a machine without it,
+        // a face of the same style that stands in for it, which must be drawn
+        // as named, with Chinese: not the default face with the Chinese left
+        // to fallbacks. A stand-in may be listed under another of its names,
+        // as in a Chinese session, and is then found by any of them.
         const QFont font = form_->findChild<QWidget*>(name)->font();
-        QCOMPARE(font.family(), family);
         const QString resolved = QFontInfo(font).family();
-        QCOMPARE(resolved, QFontInfo(QFont(family)).family());
+        QCOMPARE(resolved, font.family());
         QVERIFY2(QFontDatabase::writingSystems(resolved).contains(QFontDatabase::SimplifiedChinese),
                  qPrintable(resolved));
+        QStringList sameStyle;
+        for (const korvessa::FontStandIns& standIns : korvessa::KorvessaProject().Fonts)
+            if (QString::fromStdU16String(standIns.Face) == family) {
+                sameStyle << family;
+                for (const std::u16string& standIn : standIns.SameStyle)
+                    sameStyle << QString::fromStdU16String(standIn);
+            }
+        QVERIFY2(std::any_of(sameStyle.cbegin(), sameStyle.cend(),
+                             [&](const QString& face) { return QFontInfo(QFont(face)).family() == resolved; }),
+                 qPrintable(resolved + QStringLiteral(" is none of ") + sameStyle.join(QStringLiteral(", "))));
         QCOMPARE(font.pointSizeF(), points);
         QCOMPARE(font.weight(), QFont::Normal);
         QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
