@@ -79,16 +79,22 @@ double OutOfRangeValue(bool negative, std::int64_t decimal_order) noexcept
     return negative ? -magnitude : magnitude;
 }
 
-double ReadDecimal(Reader& reader) noexcept
+// Takes an optional sign, copying a minus into `number`; true for a minus.
+bool ReadSign(Reader& reader, std::string& number) noexcept
 {
-    std::string number;  // the number's characters in the form from_chars takes
-    bool negative = false;
-    if (reader.Peek() == u'+' || reader.Peek() == u'-') {
-        negative = reader.Peek() == u'-';
+    const bool negative = reader.Peek() == u'-';
+    if (negative || reader.Peek() == u'+') {
         if (negative)
             number.push_back('-');
         reader.Advance();
     }
+    return negative;
+}
+
+double ReadDecimal(Reader& reader) noexcept
+{
+    std::string number;  // the number's characters in the form from_chars takes
+    const bool negative = ReadSign(reader, number);
 
     bool any_digit = false;
     bool seen_significant = false;
@@ -124,13 +130,7 @@ double ReadDecimal(Reader& reader) noexcept
         const std::size_t mantissa_length = number.size();
         number.push_back('e');
         reader.Advance();
-        bool negative_exponent = false;
-        if (reader.Peek() == u'+' || reader.Peek() == u'-') {
-            negative_exponent = reader.Peek() == u'-';
-            if (negative_exponent)
-                number.push_back('-');
-            reader.Advance();
-        }
+        const bool negative_exponent = ReadSign(reader, number);
         if (IsDecimalDigit(reader.Peek())) {
             while (IsDecimalDigit(reader.Peek())) {
                 if (exponent < kSaturation)

@@ -23,12 +23,35 @@ def wait_for(what, probe, timeout=10.0):
         time.sleep(0.05)
 
 
+def end_process(process, timeout, ask=None):
+    """Ends a child process that may still run: asks it to end (`ask`, or
+    SIGTERM), waits up to `timeout` seconds, then kills it, and reaps it."""
+    if process.poll() is not None:
+        return
+    (ask or process.terminate)()
+    try:
+        process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class Stops:
+    """A context manager whose stop() runs on leaving."""
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], check=True,
                           capture_output=True, text=True).stdout
 
 
-class Program:
+class Program(Stops):
     """The program, started with extra environment variables, as a context
     manager that ends it on leaving."""
 
@@ -44,19 +67,7 @@ class Program:
         return int(found[0]) if found else None
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
+        end_process(self.process, timeout=5)
 
 
 def client_size(window):

@@ -29,7 +29,7 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-from desktop_program import wait_for  # noqa: E402
+from desktop_program import Stops, end_process, wait_for  # noqa: E402
 
 PROFILE = """\
 [Groups/0]
@@ -66,7 +66,7 @@ FULL_WIDTH_SETTINGS = """\
 ADDONS = "xcb,dbus,dbusfrontend,keyboard,pinyin,punctuation,fullwidth,classicui"
 
 
-class Fcitx5:
+class Fcitx5(Stops):
     """fcitx5 on the caller's display and session bus, as a context manager
     that stops it on leaving."""
 
@@ -143,21 +143,9 @@ class Fcitx5:
     def stop(self):
         if self._log.closed:
             return
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process, timeout=10)
         self._log.close()
         self._folder.cleanup()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
 
 
 LIBPINYIN_SETTINGS = """\
@@ -166,7 +154,7 @@ letter-switch='<Shift>space'
 """
 
 
-class Ibus:
+class Ibus(Stops):
     """ibus-daemon with ibus-libpinyin on the caller's display, as a context
     manager that stops it, and the engine it started, on leaving. The
     session's settings are kept in memory (desktop_session.sh); ibus and
@@ -235,18 +223,6 @@ class Ibus:
     def stop(self):
         if self._log.closed:
             return
-        if self.process.poll() is None:
-            self._ibus("exit")
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process, timeout=10, ask=lambda: self._ibus("exit"))
         self._log.close()
         self._folder.cleanup()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()

@@ -25,7 +25,7 @@ import subprocess
 import sys
 import tempfile
 
-from desktop_program import wait_for
+from desktop_program import Stops, end_process, wait_for
 
 LOCALE = "zh_CN.UTF-8"
 
@@ -60,7 +60,7 @@ def _chinese_locale(folder):
     return dict(environment, LOCPATH=locales)
 
 
-class ScreenReader:
+class ScreenReader(Stops):
     """Orca on the caller's desktop and accessibility bus, as a context
     manager that stops it, and the speech-dispatcher it started, on leaving."""
 
@@ -110,13 +110,7 @@ class ScreenReader:
     def stop(self):
         if self._errors.closed:
             return
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process, timeout=10)
         self._stop_speech_dispatcher()
         self._errors.close()
         self._folder.cleanup()
@@ -134,11 +128,6 @@ class ScreenReader:
             return
         wait_for(f"speech-dispatcher ({pid}) to end", lambda: _ended(pid), timeout=10)
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
 
 
 def _ended(pid):
