@@ -36,9 +36,8 @@ struct ProjectDescription {
 
 // The two steps of RunProject between creating the application object and
 // running its event loop, for a host that owns both, such as a test.
-// Names the application and installs its locale (the toolkit's texts follow
-// it, loaded when first shown), its fonts and what a screen reader is told
-// of its controls.
+// Names the application and installs its locale (the toolkit's own texts
+// follow it), its fonts and what a screen reader is told of its controls.
 void PrepareApplication(const ProjectDescription& project);
 // Creates the start-up form, raises its Load and shows it.
 [[nodiscard]] std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project);

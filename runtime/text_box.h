@@ -26,8 +26,9 @@ inline constexpr qsizetype kMostPasted = 32'767;
 //
 // Neither SetText nor typing has a length limit. A paste or a drop brings in
 // only as much of its text as keeps the box within kMostPasted UTF-16 code
-// units, cut where a character ends: a passenger pays with a few digits, and
-// without the limit a 10 MB paste of short lines took 3.5 GB and 45 s.
+// units, cut where a character ends: a passenger pays with a few digits,
+// and a huge paste would otherwise hold the window for seconds and take
+// gigabytes.
 //
 // A box that AnnouncesText has a screen reader speak each text that SetText
 // puts into it while the focus is elsewhere, such as on the button that

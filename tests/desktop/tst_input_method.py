@@ -30,7 +30,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-from desktop_program import Program, wait_for, xdotool  # noqa: E402
+from desktop_program import Program, end_process, wait_for, xdotool  # noqa: E402
 from input_method import Fcitx5, Ibus  # noqa: E402
 
 PROGRAM = None  # set from the command line
@@ -172,8 +172,7 @@ class Boxes:
         return len(self._handed), list(self._read.values())
 
     def stop(self):
-        self._spy.terminate()
-        self._spy.wait()
+        end_process(self._spy, timeout=5)
         self._listener.join()
         self._spy.stdout.close()
 

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Checks shared by the test scripts: failure bookkeeping, waiting for a
-# thing with a bound, and finding the processes a run left. x_session.sh and window_steps.sh build on it and bring
-# it in. Changes nothing of the caller's but `failures`.
+# thing with a bound, and finding the processes a run left. x_session.sh and
+# window_steps.sh build on it and bring it in. Changes nothing of the
+# caller's but `failures`.
 
 failures=0
 
