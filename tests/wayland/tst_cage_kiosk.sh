@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the built program as a fare box's kiosk does: alone in cage, on
-# Wayland, with no X display, through the line README.md gives the operator,
-# which starts cage and the program again whenever the program ends.
+# Wayland, with no X display, through the line README.md has the kiosk
+# user's login run, which starts cage and the program again whenever the
+# program ends. cage needs a login session's runtime folder; the test gives
+# it one of its own.
 #
 # cage 0.1.4 (Debian 12) offers no protocol through which a client may type,
 # and its headless backend has no keyboard. So cage runs nested, with its
@@ -51,7 +53,6 @@ else
     mkdir -p "$work/kiosk/bin"
     ln -s "$program" "$work/kiosk/bin/korvessa"
 fi
-# XDG_RUNTIME_DIR as a login session's: cage refuses to start without it.
 "${cage_user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM HOME="$work/cage" XDG_RUNTIME_DIR="$work/cage" \
     WAYLAND_DISPLAY="$WESTON_SESSION_DIR/$WAYLAND_DISPLAY" WLR_BACKENDS=wayland WLR_RENDERER=pixman \
     PATH="$work/kiosk/bin:$PATH" bash -c "$kiosk_line" >"$work/cage.log" 2>&1 &
