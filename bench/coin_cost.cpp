@@ -102,7 +102,8 @@ private slots:
         QTest::keyClick(window_->Window(), Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();  // the repaint it asked for
         SetResult(clock);
-        QCOMPARE(window_->Boxes().SeenTexts(), QStringList{QString::fromStdU16String(RuleMessage(text.left(kMostPasted)))});
+        const QString kept = text.left(kMostPasted);  // all of one character a code unit
+        QCOMPARE(window_->Boxes().SeenTexts(), QStringList{QString::fromStdU16String(RuleMessage(kept))});
     }
 
     void insertedThroughTheWindow_data() { AddTextRows(); }
