@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: MIT
 // What one check of the coin box costs as the text in it grows, through the
-// real window: a text is pasted into the empty coin box Text2, which raises
-// Change; the check runs, its message box opens and is answered, and the
-// window repaints. The fare rule alone is timed on the same texts beside it.
-// One row for each kind of text and size, each a tenfold step:
+// real window, on an X server: a text comes into the empty coin box Text2,
+// which raises Change; the check runs, its message box opens and is
+// answered, and the window repaints. The text comes in two ways: a paste
+// from the X clipboard, which xclip owns, as a passenger pastes what another
+// program copied, and which keeps at most kMostPasted characters of it; and
+// an insert of the whole text at the cursor, as no passenger can, which
+// shows what the box itself costs for a text of that size. The fare rule
+// alone is timed on the same texts beside them. One row for each kind of
+// text and size, each a tenfold step:
 //
-//   QT_QPA_PLATFORM=offscreen korvessa_coin_cost -median 5
+//   QT_QPA_PLATFORM=xcb korvessa_coin_cost -median 5
 //
 // Emptying the box between runs is a change of its own, with a box of its
 // own, and must stay off the clock, which QBENCHMARK's repeated block cannot
 // do; so each run through the window is timed once, to the nanosecond, and
-// -median repeats it. Prints figures and judges nothing but that each paste
-// gives exactly one box with the rule's own message.
+// -median repeats it. Prints figures and judges nothing but that each text
+// that comes in gives exactly one box with the rule's own message.
 
+#include "clipboard_owner.h"
 #include "fare_state.h"
 #include "one_window_test.h"
 #include "text_box.h"
@@ -24,6 +30,7 @@
 
 #include <string>
 
+using korvessa::kMostPasted;
 using korvessa::TextBox;
 
 namespace {
@@ -64,21 +71,52 @@ std::u16string RuleMessage(const QString& text)
 class CoinCost : public OneWindowTest {
     Q_OBJECT
 
-private slots:
-    void throughTheWindow_data() { AddTextRows(); }
-    void throughTheWindow()
+    // The empty coin box with the focus, and no box seen yet.
+    TextBox* EmptyCoinBox()
     {
-        QFETCH(QString, text);
         auto* coinBox = window_->Find<TextBox>("Text2");
         coinBox->clear();
+        coinBox->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         window_->Boxes().Forget();
+        return coinBox;
+    }
+
+    static void SetResult(const QElapsedTimer& clock)
+    {
+        QTest::setBenchmarkResult(static_cast<qreal>(clock.nsecsElapsed()) / 1e6, QTest::WalltimeMilliseconds);
+    }
+
+private slots:
+    void pastedThroughTheWindow_data() { AddTextRows(); }
+    void pastedThroughTheWindow()
+    {
+        QFETCH(QString, text);
+        if (QApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("pastes through the X clipboard: needs QT_QPA_PLATFORM=xcb");
+        EmptyCoinBox();
+        const ClipboardOwner owner(text);
 
         QElapsedTimer clock;
         clock.start();
-        coinBox->insertPlainText(text);  // what a paste does
-        QApplication::processEvents();   // the repaint it asked for
-        QTest::setBenchmarkResult(static_cast<qreal>(clock.nsecsElapsed()) / 1e6, QTest::WalltimeMilliseconds);
+        QTest::keyClick(window_->Window(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();  // the repaint it asked for
+        SetResult(clock);
+        const QString kept = text.left(kMostPasted);  // all of one character a code unit
+        QCOMPARE(window_->Boxes().SeenTexts(), QStringList{QString::fromStdU16String(RuleMessage(kept))});
+    }
+
+    void insertedThroughTheWindow_data() { AddTextRows(); }
+    void insertedThroughTheWindow()
+    {
+        QFETCH(QString, text);
+        auto* coinBox = EmptyCoinBox();
+
+        QElapsedTimer clock;
+        clock.start();
+        coinBox->insertPlainText(text);
+        QApplication::processEvents();  // the repaint it asked for
+        SetResult(clock);
         QCOMPARE(window_->Boxes().SeenTexts(), QStringList{QString::fromStdU16String(RuleMessage(text))});
     }
 

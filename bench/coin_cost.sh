@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The coin-box benchmark (coin_cost.cpp) as two tables, milliseconds by kind
-# of text and size, each with its growth over the size before: through the
-# real window, and the fare rule alone. Then the window's again with glibc
-# keeping the memory it frees.
+# The coin-box benchmark (coin_cost.cpp) as tables, milliseconds by kind of
+# text and size, each with its growth over the size before: a paste through
+# the real window, an insert through it, and the fare rule alone; then the
+# insert again with glibc keeping the memory it frees. On a private Xvfb
+# (tests/support/on_x_server.sh), whose clipboard the paste goes through.
 #
 #   bench/coin_cost.sh BUILD_DIR [MEDIAN_OF]
 #
@@ -11,20 +12,27 @@
 set -euo pipefail
 
 benchmark=$1/bench/korvessa_coin_cost
+on_x_server=$(dirname "$0")/../tests/support/on_x_server.sh
 median_of=${2:-5}
 [[ -x "$benchmark" ]] || { echo "coin_cost.sh: $benchmark is not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 
-# run NAME [VAR=VALUE...]: the benchmark into NAME.csv; its own report, in
-# NAME.txt, is shown when it fails.
+# run NAME [VAR=VALUE...] -- FUNCTION...: those of the benchmark's functions
+# into NAME.csv; its own report, in NAME.txt, is shown when it fails.
 run() {
-    local name=$1
+    local name=$1 assignments=()
     shift
-    env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: "$@" \
-        "$benchmark" -median "$median_of" -o "$work/$name.csv,csv" -o "$work/$name.txt,txt" 2>/dev/null || {
-        grep -E '^(FAIL|QFATAL)|Loc:' "$work/$name.txt" >&2
+    while [[ "$1" != -- ]]; do
+        assignments+=("$1")
+        shift
+    done
+    shift
+    bash "$on_x_server" env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
+        "${assignments[@]}" "$benchmark" "$@" -median "$median_of" -o "$work/$name.csv,csv" -o "$work/$name.txt,txt" \
+        >/dev/null 2>"$work/$name.err" || {
+        grep -sE '^(FAIL|QFATAL)|Loc:' "$work/$name.txt" >&2 || tail -3 "$work/$name.err" >&2
         echo "coin_cost.sh: the benchmark failed" >&2
         exit 1
     }
@@ -64,17 +72,20 @@ table() {
     }'
 }
 
-run plain
+run plain -- pastedThroughTheWindow insertedThroughTheWindow ruleAlone
 # A megabyte's buffers are large enough that glibc maps them fresh from the
 # kernel on every run and gives them back after, while a 100 KB text's are
 # reused from the heap. Keeping freed memory in the process shows the growth
 # without that step.
-run kept GLIBC_TUNABLES=glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=1073741824
+run kept GLIBC_TUNABLES=glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=1073741824 \
+    -- insertedThroughTheWindow
 
-echo "Coin box, offscreen: medians of $median_of runs, ms, and (in brackets) the growth over the size before"
+echo "Coin box, on a private X server: medians of $median_of runs, ms, and (in brackets) the growth over the size before"
 echo
-table throughTheWindow "Through the window: paste into the empty Text2, check, message box answered, repaint" <"$work/plain.csv"
+table pastedThroughTheWindow "A paste through the window: Ctrl+V from the X clipboard into the empty Text2, at most 32,767 characters kept, check, message box answered, repaint" <"$work/plain.csv"
+echo
+table insertedThroughTheWindow "An insert through the window: the whole text put into the empty Text2 at once, check, message box answered, repaint" <"$work/plain.csv"
 echo
 table ruleAlone "CheckCoin alone, on the same texts" <"$work/plain.csv"
 echo
-table throughTheWindow "Through the window, with glibc keeping the memory it frees (no fresh pages for 1 MB)" <"$work/kept.csv"
+table insertedThroughTheWindow "The insert again, with glibc keeping the memory it frees (no fresh pages for 1 MB)" <"$work/kept.csv"

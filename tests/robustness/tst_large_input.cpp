@@ -11,20 +11,17 @@
 // build, whose shadow memory needs terabytes of addresses, the process has
 // 1 GiB of address space, as under `ulimit -v 1048576`.
 
+#include "clipboard_owner.h"
 #include "expected_texts.h"
 #include "hosted_window.h"
 #include "text_box.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
 #include <sys/resource.h>
 
@@ -72,38 +69,6 @@ void ResetPeakMemory()
     if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
         qFatal("cannot reset the peak of resident memory");
 }
-
-// xclip, owning the clipboard and serving the text to whoever pastes it,
-// until another program takes the clipboard or this one ends.
-class ClipboardOwner {
-public:
-    explicit ClipboardOwner(const QString& text)
-    {
-        QSignalSpy taken(QApplication::clipboard(), &QClipboard::changed);
-        xclip_.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                               QStringLiteral("-in"), QStringLiteral("-quiet")});
-        if (!xclip_.waitForStarted())
-            qFatal("xclip did not start: %s", qPrintable(xclip_.errorString()));
-        xclip_.write(text.toUtf8());
-        xclip_.closeWriteChannel();
-        if (!taken.wait(20'000))
-            qFatal("xclip did not take the clipboard within 20 s");
-    }
-    ~ClipboardOwner()
-    {
-        ::kill(static_cast<pid_t>(xclip_.processId()), SIGCONT);
-        xclip_.kill();
-        xclip_.waitForFinished();
-    }
-    ClipboardOwner(const ClipboardOwner&) = delete;
-    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
-
-    // Stops it where it is: it keeps the clipboard and answers nothing.
-    void Hang() { ::kill(static_cast<pid_t>(xclip_.processId()), SIGSTOP); }
-
-private:
-    QProcess xclip_;
-};
 
 }  // namespace
 

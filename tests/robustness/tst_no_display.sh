@@ -224,17 +224,20 @@ stop_fakes
 
 # No thread to spare: with one process allowed, the user's limit is reached
 # by the program itself. Qt reads the X connection on a thread of its own.
-# The limit does not bind root, so root runs the program as nobody.
+# The limit does not bind root, so root runs the program as nobody, from a
+# copy that nobody can reach wherever the build is.
+# shellcheck source=../support/copy_for_user.sh
+source "$here/../support/copy_for_user.sh"
 # shellcheck disable=SC2016 # expanded by the inner shell
 launch=(bash -c 'ulimit -u 1 && exec "$0" "$@"')
+built=$program
 if ((EUID == 0)); then
     launch=(runuser -u nobody -- "${launch[@]}")
+    chmod 711 "$work"
+    if copy_for_user nobody "$work/for-nobody" "$built"; then program=$user_program; else program=; fi
 fi
-if ((EUID == 0)) && ! runuser -u nobody -- test -x "$program"; then
-    echo "no thread can be started: not run, as nobody may not run $program" >&2
-else
-    expect_refusal "no thread can be started" "cannot start a thread it needs" DISPLAY="$DISPLAY"
-fi
+[[ -n "$program" ]] && expect_refusal "no thread can be started" "cannot start a thread it needs" DISPLAY="$DISPLAY"
+program=$built
 launch=()
 
 # A runtime folder that others may write to makes Qt warn on stderr; with

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the built program as a fare box's kiosk does: alone in cage, on
-# Wayland, with no X display, through the line README.md gives the operator,
-# which starts cage and the program again whenever the program ends.
+# Wayland, with no X display, through the line README.md has the kiosk
+# user's login run, which starts cage and the program again whenever the
+# program ends. cage needs a login session's runtime folder; the test gives
+# it one of its own.
 #
 # cage 0.1.4 (Debian 12) offers no protocol through which a client may type,
 # and its headless backend has no keyboard. So cage runs nested, with its
 # Wayland backend, as one window on a headless weston: keys typed there
 # through weston_keys.so reach cage, and through cage the program, as a
-# keyboard's would. cage will not run as root, so it runs as nobody.
+# keyboard's would. cage will not run as root, so root runs it as nobody,
+# on a copy of the program that nobody can reach wherever the build is.
 #
 #   tst_cage_kiosk.sh PROGRAM WESTON_KEYS_MODULE
 set -euo pipefail
@@ -17,6 +20,8 @@ program=$(realpath "$1")
 here=$(dirname "$0")
 # shellcheck source=../support/wayland_checks.sh
 source "$here/../support/wayland_checks.sh"
+# shellcheck source=../support/copy_for_user.sh
+source "$here/../support/copy_for_user.sh"
 work=$(mktemp -d)
 cleanup() {
     [[ -n "${loop_pid:-}" ]] && kill "$loop_pid" 2>/dev/null
@@ -30,8 +35,12 @@ readonly KEY_TAB=15 KEY_ENTER=28 KEY_2=3
 
 start_weston_session "$2" || exit 1
 
-# cage will not run as root: as root, this runs it as nobody, and lets
-# nobody reach weston's socket.
+# The README's line, word for word, with the built program as korvessa.
+readonly kiosk_line='while :; do cage -d -- korvessa; sleep 1; done'
+grep -qF "$kiosk_line" "$here/../../README.md" || fail "README.md does not give the kiosk line this test runs: $kiosk_line"
+
+# cage will not run as root: as root, this runs it as nobody, on a copy of
+# the program, and lets nobody reach weston's socket.
 cage_user=()
 mkdir -m 700 "$work/cage"
 if ((EUID == 0)); then
@@ -39,15 +48,14 @@ if ((EUID == 0)); then
     chmod 711 "$WESTON_SESSION_DIR" "$work"
     chmod 777 "$WESTON_SESSION_DIR/$WAYLAND_DISPLAY"
     chown nobody:nogroup "$work/cage"
+    copy_for_user nobody "$work/kiosk" "$program" || { report_checks "cage kiosk"; exit 1; }
+else
+    mkdir -p "$work/kiosk/bin"
+    ln -s "$program" "$work/kiosk/bin/korvessa"
 fi
-# The README's line, word for word, with the built program as korvessa.
-readonly kiosk_line='while :; do cage -d -- korvessa; sleep 1; done'
-grep -qF "$kiosk_line" "$here/../../README.md" || fail "README.md does not give the kiosk line this test runs: $kiosk_line"
-mkdir "$work/bin"
-ln -s "$program" "$work/bin/korvessa"
 "${cage_user[@]}" env -u DISPLAY -u QT_QPA_PLATFORM HOME="$work/cage" XDG_RUNTIME_DIR="$work/cage" \
     WAYLAND_DISPLAY="$WESTON_SESSION_DIR/$WAYLAND_DISPLAY" WLR_BACKENDS=wayland WLR_RENDERER=pixman \
-    PATH="$work/bin:$PATH" bash -c "$kiosk_line" >"$work/cage.log" 2>&1 &
+    PATH="$work/kiosk/bin:$PATH" bash -c "$kiosk_line" >"$work/cage.log" 2>&1 &
 loop_pid=$!
 
 # kiosk_started: cage runs the program, and weston shows cage's window,
@@ -57,11 +65,25 @@ kiosk_started() {
     cage_pid=$(pgrep -P "$loop_pid" -x cage) && program_pid=$(pgrep -P "$cage_pid" -x korvessa) && one_focused_window
 }
 
+# kiosk_state: how far the kiosk got.
+kiosk_state() {
+    if ! running "$loop_pid"; then
+        echo "the line ended"
+    elif [[ -z "$(pgrep -P "$loop_pid" -x cage)" ]]; then
+        echo "cage does not run"
+    elif [[ -z "$(pgrep -P "$(pgrep -P "$loop_pid" -x cage)" -x korvessa)" ]]; then
+        echo "cage runs, but not the program"
+    else
+        echo "cage runs the program"
+    fi
+}
+
 # wait_for_kiosk WHAT: waits for the kiosk, then for the fare box to fill the
 # whole of cage's window: no title bar, and so no close button.
 wait_for_kiosk() {
     if ! wait_for --while "$loop_pid" 20 "cage's window, titled Korvessa after the program's, $1" kiosk_started; then
-        fail "no kiosk $1: weston lists '$(listed | paste -sd ';')'; cage said: $(tail -c 600 "$work/cage.log")"
+        fail "no kiosk $1: $(kiosk_state); weston lists '$(listed | paste -sd ';')';" \
+            "cage and the line said: $(tail -c 600 "$work/cage.log" | tr '\n' ' ' | grep . || echo nothing)"
         return 1
     fi
     take_focused_window
