@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "project.h"
 
-#include "accessible_controls.h"
+#include "accessible_message_box.h"
+#include "accessible_text_box.h"
 #include "application.h"
 #include "display_check.h"
 #include "font_fallback.h"
@@ -88,7 +89,8 @@ void PrepareApplication(const ProjectDescription& project)
     InstallToolkitTranslations(locale);
     InstallFontFallbacks(project.Fonts);
     SetMessageBoxFace(FallbackFace(FromU16(project.MessageFont)));
-    InstallAccessibleControls();
+    InstallAccessibleTextBox();
+    InstallAccessibleMessageBox();
 }
 
 std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
