@@ -5,6 +5,7 @@
 #include "accessible_text_box.h"
 #include "application.h"
 #include "display_check.h"
+#include "fixed_captions.h"
 #include "font_fallback.h"
 #include "form.h"
 #include "message_box_setup.h"
@@ -97,6 +98,7 @@ std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
 {
     std::unique_ptr<Form> form = project.StartUpObject();
     NameFallbackFaces(*form);
+    DrawFixedCaptionsInTheirFaceAlone(*form);
     emit form->Load();
     form->show();
     return form;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QList>
 #include <QString>
@@ -154,12 +155,12 @@ QString FallbackFace(const QString& family)
     return family;
 }
 
-// Named in the style sheets, the face is the one Qt finds as the form is
-// built. A substitution would leave Qt to look for the missing name first,
-// and then walk fontconfig's whole fallback list for it (FcFontSort), for
-// each control's font and each script, several times before the first frame
-// where naming the face leaves it the one walk a text box's first layout
-// makes.
+// Named in the fonts and the style sheets, the face is the one Qt finds as
+// the form is built. A substitution would leave Qt to look for the missing
+// name first, and then walk fontconfig's whole fallback list for it
+// (FcFontSort), for each control's font and each script, several times
+// before the first frame where naming the face leaves it the one walk a
+// text box's first layout makes.
 void NameFallbackFaces(QWidget& form)
 {
     const Picks picks = PicksMade();
@@ -172,6 +173,17 @@ void NameFallbackFaces(QWidget& form)
                 sheet.replace(quote + requested + quote, quote + face + quote, Qt::CaseInsensitive);
         if (sheet != widget->styleSheet())
             widget->setStyleSheet(sheet);
+        // A font the form gives the widget itself, not one it inherits.
+        if (!widget->testAttribute(Qt::WA_SetFont))
+            continue;
+        QFont font = widget->font();
+        const QString named = font.families().value(0, font.family());
+        for (const auto& [requested, face] : picks)
+            if (named.compare(requested, Qt::CaseInsensitive) == 0) {
+                font.setFamilies({face});
+                widget->setFont(font);
+                break;
+            }
     }
 }
 

@@ -33,9 +33,10 @@ void InstallFontFallbacks(const std::vector<FontStandIns>& fonts);
 // The face drawn for a face the forms name: its pick, or the name itself.
 [[nodiscard]] QString FallbackFace(const QString& family);
 
-// Names each pick where the style sheets of the form and its controls name
-// the face it stands in for, quoted: font: 12pt "宋体" becomes
-// font: 12pt "AR PL SungtiL GB". Call it before the form is shown.
+// Names each pick where the form and its controls name the face it stands
+// in for: in their fonts, and quoted in their style sheets, where
+// font: 12pt "宋体" becomes font: 12pt "AR PL SungtiL GB". Call it before
+// the form is shown.
 void NameFallbackFaces(QWidget& form);
 
 }  // namespace korvessa
