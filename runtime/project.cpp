@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "project.h"
 
-#include "accessible_controls.h"
+#include "accessible_message_box.h"
+#include "accessible_text_box.h"
 #include "application.h"
 #include "display_check.h"
+#include "fixed_captions.h"
 #include "font_fallback.h"
 #include "form.h"
 #include "message_box_setup.h"
@@ -88,13 +90,15 @@ void PrepareApplication(const ProjectDescription& project)
     InstallToolkitTranslations(locale);
     InstallFontFallbacks(project.Fonts);
     SetMessageBoxFace(FallbackFace(FromU16(project.MessageFont)));
-    InstallAccessibleControls();
+    InstallAccessibleTextBox();
+    InstallAccessibleMessageBox();
 }
 
 std::unique_ptr<Form> OpenStartUpForm(const ProjectDescription& project)
 {
     std::unique_ptr<Form> form = project.StartUpObject();
     NameFallbackFaces(*form);
+    DrawFixedCaptionsInTheirFaceAlone(*form);
     emit form->Load();
     form->show();
     return form;

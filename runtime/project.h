@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// How a program starts on the runtime: it describes itself and hands that to
+// RunProject, which does the rest and never returns. What a form, a text box
+// or a message box is, is the business of form.h, text_box.h and
+// message_box.h; this file only ties them together at start.
+
+#include "font_fallback.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,13 +16,6 @@
 namespace korvessa {
 
 class Form;
-
-// A face that the program's forms name, and the faces of the same style that
-// stand in for it, best first, on a machine that lacks it.
-struct FontStandIns {
-    std::u16string Face;
-    std::vector<std::u16string> SameStyle;
-};
 
 // What the program tells the runtime about itself. The runtime hosts one form
 // on one thread and nothing else, so neither count needs a field here.

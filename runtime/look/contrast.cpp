@@ -24,9 +24,9 @@ constexpr double FifthRoot(double x) noexcept
 }
 
 // A channel's share of linear light, from its sRGB value, for all 256
-// values, worked out when the program is built: std::pow would bring the
-// maths library's power code and tables into memory at start for the two
-// colours the window checks.
+// values, worked out when the program is built, so that checking the
+// window's few colours at start reads a table instead of paging in the
+// maths library's power function and its tables (bench/README.md).
 constexpr std::array<double, 256> kLinear = [] {
     std::array<double, 256> linear{};
     for (std::size_t channel = 0; channel < linear.size(); ++channel) {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <span>
-
-namespace korvessa {
-
 // Colour arithmetic for readable text, after WCAG 2: relative luminance,
 // contrast ratio, the least ratio a text needs, and the pick of a text
 // colour. Plain C++, no toolkit; it decides nothing about which controls
 // need it (readable_text.h does).
+
+#include <span>
+
+namespace korvessa {
 
 // A colour on screen, each channel 0 to 255 (sRGB).
 struct Rgb {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "font_fallback.h"
 
-#include "project.h"
-
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <fontconfig/fontconfig.h>
@@ -20,17 +21,28 @@
 namespace korvessa {
 namespace {
 
-// Each face the forms name and the face picked for it, where they differ.
-std::vector<std::pair<QString, QString>>& Picks()
+using Picks = std::vector<std::pair<QString, QString>>;
+
+// Each face the forms name and the face picked for it, where they differ,
+// kept on the application object: the runtime keeps no state of its own,
+// and a new application picks afresh.
+constexpr char kPicksProperty[] = "korvessaFacePicks";
+
+Picks PicksMade()
 {
-    static std::vector<std::pair<QString, QString>> picks;
+    Picks picks;
+    if (QCoreApplication::instance() == nullptr)
+        return picks;
+    const QStringList flat = QCoreApplication::instance()->property(kPicksProperty).toStringList();
+    for (qsizetype i = 0; i + 1 < flat.size(); i += 2)
+        picks.emplace_back(flat[i], flat[i + 1]);
     return picks;
 }
 
 // The font database lists each family under one name only. writingSystems()
 // is empty for a name it does not list, so it answers both questions.
 // hasFamily() would also have fontconfig resolve the name as an alias first,
-// a tenth of a millisecond for each name.
+// a search of its own for each name.
 bool ListedWithSimplifiedChinese(const QString& family)
 {
     return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
@@ -105,12 +117,8 @@ QString BestFace(const FontStandIns& font, FaceNames& faceNames)
 
 // Qt's own fallback then draws each character with whatever face has it, so
 // the window still opens; the line says why it may look wrong.
-void ReportLackingOnce(const QStringList& lacking)
+void ReportLacking(const QStringList& lacking)
 {
-    static bool reported = false;
-    if (reported)
-        return;
-    reported = true;
     const bool one = lacking.size() == 1;
     const QString line = QStringLiteral("%1: missing the font%2 %3, and any face of %4 style for Simplified Chinese; "
                                         "the window uses the nearest faces it has.\n")
@@ -125,43 +133,57 @@ void InstallFontFallbacks(const std::vector<FontStandIns>& fonts)
 {
     FaceNames faceNames;
     QStringList lacking;
-    Picks().clear();
+    QStringList picks;
     for (const FontStandIns& font : fonts) {
         const QString requested = QString::fromStdU16String(font.Face);
         const QString face = BestFace(font, faceNames);
         if (face.isEmpty())
             lacking << requested;
         else if (face.compare(requested, Qt::CaseInsensitive) != 0)
-            Picks().emplace_back(requested, face);
+            picks << requested << face;
     }
+    QCoreApplication::instance()->setProperty(kPicksProperty, picks);
     if (!lacking.isEmpty())
-        ReportLackingOnce(lacking);
+        ReportLacking(lacking);
 }
 
 QString FallbackFace(const QString& family)
 {
-    for (const auto& [requested, face] : Picks())
+    for (const auto& [requested, face] : PicksMade())
         if (requested.compare(family, Qt::CaseInsensitive) == 0)
             return face;
     return family;
 }
 
-// Named in the style sheets, the face is the one Qt finds as the form is
-// built. A substitution would leave Qt to look for the missing name first,
-// and then walk fontconfig's whole fallback list for it (FcFontSort), for
-// each control's font and each script: nine times before the first frame
-// here, against two.
+// Named in the fonts and the style sheets, the face is the one Qt finds as
+// the form is built. A substitution would leave Qt to look for the missing
+// name first, and then walk fontconfig's whole fallback list for it
+// (FcFontSort), for each control's font and each script, several times
+// before the first frame where naming the face leaves it the one walk a
+// text box's first layout makes.
 void NameFallbackFaces(QWidget& form)
 {
+    const Picks picks = PicksMade();
     QList<QWidget*> widgets = form.findChildren<QWidget*>();
     widgets.prepend(&form);
     for (QWidget* widget : widgets) {
         QString sheet = widget->styleSheet();
-        for (const auto& [requested, face] : Picks())
+        for (const auto& [requested, face] : picks)
             for (const QChar quote : {u'"', u'\''})
                 sheet.replace(quote + requested + quote, quote + face + quote, Qt::CaseInsensitive);
         if (sheet != widget->styleSheet())
             widget->setStyleSheet(sheet);
+        // A font the form gives the widget itself, not one it inherits.
+        if (!widget->testAttribute(Qt::WA_SetFont))
+            continue;
+        QFont font = widget->font();
+        const QString named = font.families().value(0, font.family());
+        for (const auto& [requested, face] : picks)
+            if (named.compare(requested, Qt::CaseInsensitive) == 0) {
+                font.setFamilies({face});
+                widget->setFont(font);
+                break;
+            }
     }
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// The toolkit's own texts (a message box's button, a text box's menu) in the
+// program's language. The program's own texts are not translated here.
+
 class QLocale;
 
 namespace korvessa {

@@ -3,7 +3,8 @@
 // process through Qt's accessibility interfaces (the desktop tests ask over
 // AT-SPI, and Orca says it).
 
-#include "accessible_controls.h"
+#include "accessible_message_box.h"
+#include "accessible_text_box.h"
 #include "announcement.h"
 #include "text_box.h"
 
@@ -12,6 +13,7 @@
 #include <QAccessibleInterface>
 #include <QAccessibleTextInterface>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,7 +65,11 @@ class AccessibleControlsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { korvessa::InstallAccessibleControls(); }
+    void initTestCase()
+    {
+        korvessa::InstallAccessibleTextBox();
+        korvessa::InstallAccessibleMessageBox();
+    }
 
     void textBoxLineIsTheTextBetweenLineBreaks_data()
     {
@@ -96,6 +102,29 @@ private slots:
         int end = -1;
         QCOMPARE(accessible->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), line);
         QCOMPARE(accessible->text(start, end), line);
+    }
+
+    // Only the runtime's own box reads its lines so: any other plain text
+    // edit in the program keeps Qt's interface, whose line is a row.
+    void plainTextEditIsLeftToQt()
+    {
+        QWidget window;
+        auto* edit = new QPlainTextEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        edit->setFixedWidth(120);
+        edit->setPlainText(kRefusal);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(LaidOutRows(*edit) > 1, "the refusal should wrap in the edit for this test to mean anything");
+
+        QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(edit)->textInterface();
+        QVERIFY(accessible != nullptr);
+        int start = -1;
+        int end = -1;
+        const QString line = accessible->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+        QVERIFY2(!line.isEmpty() && line.size() < kRefusal.size(),
+                 qPrintable(QStringLiteral("a plain text edit's first line reads \"%1\", not its first row").arg(line)));
     }
 
     // As typing does: the coin slot checks every change, however it is made.

@@ -62,8 +62,9 @@ QString Hex(QRgb rgb)
 }  // namespace
 
 class MainWindowTest;
-using Edit = std::function<void(MainWindowTest*)>;
-Q_DECLARE_METATYPE(Edit)
+// What a row does to the window: a key, a click, an edit.
+using Action = std::function<void(MainWindowTest*)>;
+Q_DECLARE_METATYPE(Action)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -358,20 +359,19 @@ private slots:
         QVERIFY2(closer_->Seen().isEmpty(), "Tab went into the coin slot");
     }
 
-    void readerKeysSwipe_data()
+    void readerSwipes_data()
     {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::addColumn<Action>("press");
+        QTest::newRow("Enter") << Action([](MainWindowTest* t) { t->Press(Qt::Key_Return); });
+        QTest::newRow("keypad Enter") << Action([](MainWindowTest* t) { t->Press(Qt::Key_Enter, Qt::KeypadModifier); });
+        QTest::newRow("Space") << Action([](MainWindowTest* t) { t->Press(Qt::Key_Space); });
+        QTest::newRow("mouse click") << Action([](MainWindowTest* t) { QTest::mouseClick(t->Command1(), Qt::LeftButton); });
     }
 
-    void readerKeysSwipe()
+    void readerSwipes()
     {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QFETCH(Action, press);
+        press(this);
         QCOMPARE(Text1Shown(), BalanceText(8));
     }
 
@@ -384,12 +384,6 @@ private slots:
             QCOMPARE(Spelled(Text1Shown().toStdU16String()), Spelled(text.toStdU16String()));
         }
         QCOMPARE(QApplication::focusWidget(), Command1());
-    }
-
-    void mouseClickSwipes()
-    {
-        QTest::mouseClick(Command1(), Qt::LeftButton);
-        QCOMPARE(Text1Shown(), BalanceText(8));
     }
 
     void typingInTheBalanceBoxChangesNothing()
@@ -492,45 +486,39 @@ private slots:
                                 .arg(names.join(QStringLiteral(" and ")), song.familyName())));
     }
 
-    void backspaceToEmptyAsksForTwo()
-    {
-        FocusCoinSlot();
-        Type(QStringLiteral("2"));
-        Press(Qt::Key_Backspace);
-        QCOMPARE(closer_->SeenTexts(), (QStringList{kAccepted, kPayTwo}));
-        QCOMPARE(Text2Shown(), QString());
-    }
-
     void eachKindOfEditIsOneCheck_data()
     {
         QTest::addColumn<QString>("start");
-        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<Action>("edit");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("paste") << "" << Edit([](MainWindowTest* t) {
+        QTest::newRow("Backspace to empty asks for 2") << "2" << Action([](MainWindowTest* t) {
+            t->Press(Qt::Key_Backspace);
+        }) << "" << QStringList{kPayTwo};
+        QTest::newRow("paste") << "" << Action([](MainWindowTest* t) {
             QApplication::clipboard()->setText(QStringLiteral("2.0\u5143"));
             t->Press(Qt::Key_V, Qt::ControlModifier);
         }) << QStringLiteral("2.0\u5143") << QStringList{kAccepted};
-        QTest::newRow("select all changes nothing") << "2" << Edit([](MainWindowTest* t) {
+        QTest::newRow("select all changes nothing") << "2" << Action([](MainWindowTest* t) {
             t->Press(Qt::Key_A, Qt::ControlModifier);
         }) << "2" << QStringList{};
-        QTest::newRow("cut") << "25" << Edit([](MainWindowTest* t) {
+        QTest::newRow("cut") << "25" << Action([](MainWindowTest* t) {
             t->Press(Qt::Key_Left, Qt::ShiftModifier);
             t->Press(Qt::Key_X, Qt::ControlModifier);
         }) << "2" << QStringList{kAccepted};
-        QTest::newRow("undo") << "2" << Edit([](MainWindowTest* t) {
+        QTest::newRow("undo") << "2" << Action([](MainWindowTest* t) {
             t->Press(Qt::Key_Z, Qt::ControlModifier);
         }) << "" << QStringList{kPayTwo};
-        QTest::newRow("input method commit") << "" << Edit([](MainWindowTest* t) {
+        QTest::newRow("input method commit") << "" << Action([](MainWindowTest* t) {
             QInputMethodEvent commit;
             commit.setCommitString(QStringLiteral("2"));
             QApplication::sendEvent(t->Text2(), &commit);
         }) << "2" << QStringList{kAccepted};
-        QTest::newRow("typing over a selection with the same digit") << "2" << Edit([](MainWindowTest* t) {
+        QTest::newRow("typing over a selection with the same digit") << "2" << Action([](MainWindowTest* t) {
             t->Press(Qt::Key_A, Qt::ControlModifier);
             t->Type(QStringLiteral("2"));
         }) << "2" << QStringList{};
-        QTest::newRow("Enter adds a line break after the amount") << "2" << Edit([](MainWindowTest* t) {
+        QTest::newRow("Enter adds a line break after the amount") << "2" << Action([](MainWindowTest* t) {
             t->Press(Qt::Key_Return);
         }) << "2\n" << QStringList{kAccepted};
     }
@@ -538,7 +526,7 @@ private slots:
     void eachKindOfEditIsOneCheck()
     {
         QFETCH(QString, start);
-        QFETCH(Edit, edit);
+        QFETCH(Action, edit);
         QFETCH(QString, after);
         QFETCH(QStringList, messages);
         FocusCoinSlot();

@@ -10,9 +10,9 @@
 
 #include <chrono>
 
-// Nothing runs on a thread of its own: fontconfig loaded and the session bus
-// connected on threads while Qt starts gained 1.3 ms at best, and lost up to
-// 0.5 ms where the program has one processor to share with them.
+// Nothing runs on a thread of its own: a thread pays only where the
+// scheduler happens to run it beside the main one, and costs where the
+// program has one processor to share with it.
 
 namespace korvessa {
 namespace {

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// A control's text kept readable on a face the form fixes, whatever colours
+// the theme brings. It changes no face and no colour that already reads; the
+// arithmetic is contrast.h's.
+
 #include <QPalette>
 
 class QWidget;

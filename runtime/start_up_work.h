@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// Work the start-up does only for speed, behind one seam: take the call out
+// and the program works and looks the same, only its first message box
+// shows later.
+
 class QWidget;
 
 namespace korvessa {

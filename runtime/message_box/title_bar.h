@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// The width a message box needs for a window manager to show its whole
+// title, for message_box.cpp alone. It measures with the style's own title
+// bar, not with the window manager's frame, which the program cannot see.
+
 class QMessageBox;
 
 namespace korvessa {

@@ -21,16 +21,6 @@
 namespace korvessa {
 namespace {
 
-QString RawText(const QPlainTextEdit& box)
-{
-    // toPlainText() would also turn no-break spaces into spaces; only the
-    // paragraph and line separators the document uses for breaks are mapped.
-    QString text = box.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
-
 // The document would otherwise keep every edit for as long as the box
 // lives, so a box fed all day would grow without end. At the 101st edit the
 // history starts afresh.
@@ -38,8 +28,8 @@ constexpr int kUndoSteps = 100;
 
 // A text with a word longer than this, far wider than any box, is wrapped
 // anywhere throughout, not only inside that word: Qt's word wrapping would
-// measure such a word once for each line it fills, which makes a megabyte of
-// digits take minutes.
+// measure such a word once for each line it fills, so the time would grow
+// with the square of the word's length.
 constexpr qsizetype kLongestWordWrapped = 256;
 
 // The longest run of characters between two places where a line may break,
@@ -102,7 +92,17 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent)
 
 std::u16string TextBox::Text() const
 {
-    return RawText(*this).toStdU16String();
+    return RawText().toStdU16String();
+}
+
+QString TextBox::RawText() const
+{
+    // toPlainText() would also turn no-break spaces into spaces; only the
+    // paragraph and line separators the document uses for breaks are mapped.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
 }
 
 void TextBox::SetText(std::u16string_view text)
@@ -110,7 +110,7 @@ void TextBox::SetText(std::u16string_view text)
     setPlainText(QStringView(text.data(), static_cast<qsizetype>(text.size())).toString());
     // With the focus here, the screen reader reads the change itself.
     if (announcement_ != nullptr && !hasFocus())
-        announcement_->Announce(RawText(*this));
+        announcement_->Announce(RawText());
 }
 
 void TextBox::SetAnnouncesText(bool announces)
@@ -148,11 +148,10 @@ bool TextBox::Composing() const
     return inInputMethodEvent_ || !textCursor().block().layout()->preeditAreaText().isEmpty();
 }
 
-// Qt keeps a block with its own text layout for every line of a box, about
-// 700 bytes a line, and lays out whole each block it shows; no public API
-// makes either cheaper, so the paste, the one way a big text comes in at
-// once, is cut at the limit before Qt sees it. Uncut, 10 MB of short lines
-// took 45 s and 3.5 GB.
+// Qt keeps a block with its own text layout for every line of a box and
+// lays out whole each block it shows; no public API makes either cheaper, so
+// the paste, the one way a big text comes in at once, is cut at the limit
+// before Qt sees it.
 void TextBox::insertFromMimeData(const QMimeData* source)
 {
     // An owner of the clipboard that never answers leaves a source with no
@@ -182,13 +181,13 @@ void TextBox::NoteTextChanged()
     const QScopedValueRollback<bool> reporting(reporting_, true);
     // QPlainTextEdit also reports edits that leave the text as it was, such
     // as a format change or typing over a selection with the same character.
-    for (QString text = RawText(*this); text != lastText_;) {
+    for (QString text = RawText(); text != lastText_;) {
         lastText_ = std::move(text);
         changedWhileReporting_ = false;
         emit Change();
         if (!changedWhileReporting_ || Composing())
             return;
-        text = RawText(*this);
+        text = RawText();
     }
 }
 

@@ -13,10 +13,10 @@
 
 #include <algorithm>
 
-// Qt leaves 50 px beside the title for everything else in the bar, which a
-// window manager's icon and its minimize, maximize and close buttons fill
-// on their own: a box for a short message came out about 105 px wide, and
-// its title bar showed no title. How a window manager draws its frame is not
+// Qt leaves a fixed margin beside the title for everything else in the bar,
+// which a window manager's icon and its minimize, maximize and close buttons
+// fill on their own: a box for a short message came out so narrow that its
+// title bar showed no title. How a window manager draws its frame is not
 // the program's to measure, so the room is what Qt's own title bar takes, at
 // the desktop's font size and scale: bold, as most window managers draw a
 // title (and never narrower than regular), centred over the whole bar, as

@@ -11,9 +11,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
@@ -21,21 +21,23 @@
 namespace korvessa {
 namespace {
 
-QString& MessageBoxFace()
-{
-    static QString family;
-    return family;
-}
+// What every box shares, the face and the OK icon, is kept on the
+// application object, and the box made ahead is a child of its window: the
+// runtime keeps no state of its own, and a new application starts afresh.
+constexpr char kFaceProperty[] = "korvessaMessageBoxFace";
+constexpr char kOkIconProperty[] = "korvessaMessageBoxOkIcon";
+const QString kReadyBoxName = QStringLiteral("korvessaReadyMessageBox");
 
 // One face for the whole text, in every locale: the style's own font would
 // draw a Chinese text in whatever face fontconfig falls back to, and its
 // digits in another.
 void UseMessageFont(QMessageBox& box)
 {
-    if (MessageBoxFace().isEmpty())
+    const QString family = qApp->property(kFaceProperty).toString();
+    if (family.isEmpty())
         return;
     QFont font = box.font();
-    font.setFamilies({MessageBoxFace()});
+    font.setFamilies({family});
     box.setFont(font);
     // Under a window with a style sheet a button takes the application's
     // font, not the box's.
@@ -43,27 +45,24 @@ void UseMessageFont(QMessageBox& box)
         button->setFont(font);
 }
 
-QIcon& SharedOkIcon()
-{
-    static QIcon icon;
-    return icon;
-}
-
 // The style gives each new box's OK button an icon of its own, read afresh,
 // and Qt keeps each icon's drawn pixmap in its pixmap cache under a key of
-// that icon's own, up to the cache's 10 MB: each box shown added 1.9 kB for
-// good. Every OK button shows the first one's icon instead, whose pixmap is
-// drawn once.
+// that icon's own until the cache is full: every box shown would add its
+// pixmap for good. Every OK button shows the first one's icon instead, whose
+// pixmap is drawn once.
 void ShareOkIcon(QMessageBox& box)
 {
     QAbstractButton* ok = box.button(QMessageBox::Ok);
     if (ok == nullptr || ok->icon().isNull())
         return;
-    if (SharedOkIcon().isNull()) {
-        SharedOkIcon() = ok->icon();
-        qAddPostRoutine([] { SharedOkIcon() = QIcon(); });  // its pixmaps go with the application
+    const QVariant shared = qApp->property(kOkIconProperty);
+    if (!shared.isValid()) {
+        qApp->setProperty(kOkIconProperty, QVariant::fromValue(ok->icon()));
+        // Its pixmaps go while the rest of the toolkit is still there.
+        qAddPostRoutine([] { qApp->setProperty(kOkIconProperty, QVariant()); });
+        return;
     }
-    ok->setIcon(SharedOkIcon());
+    ok->setIcon(qvariant_cast<QIcon>(shared));
 }
 
 // What every box has whatever its message: modal, no icon, plain text, one
@@ -87,31 +86,26 @@ void SetUpBox(QMessageBox& box, const QString& text)
     MakeRoomForTitle(box);
 }
 
-// The box the next message over a prepared window takes, made and polished
-// while the window is idle. Hidden and without a native window until it is
-// shown, so that neither the window system nor a screen reader sees it.
-QPointer<QMessageBox>& ReadyBox()
-{
-    static QPointer<QMessageBox> box;
-    return box;
-}
-
+// The box the next message over the window takes, made and polished while
+// the window is idle. Hidden and without a native window until it is shown,
+// so that neither the window system nor a screen reader sees it.
 void MakeReadyBox(QWidget& window)
 {
-    delete ReadyBox().data();  // one box ready at a time
+    delete window.findChild<QMessageBox*>(kReadyBoxName, Qt::FindDirectChildrenOnly);  // one at a time
     std::unique_ptr<QMessageBox> box = MakeBox(&window);
+    box->setObjectName(kReadyBoxName);
     box->ensurePolished();
-    ReadyBox() = box.release();  // the window owns it
+    box.release();  // the window owns it
 }
 
-// The ready box where it is over this parent and no other message holds it.
+// The box made ahead over this parent, if there is one.
 std::unique_ptr<QMessageBox> TakeReadyBox(QWidget* parent)
 {
-    QPointer<QMessageBox>& ready = ReadyBox();
-    if (ready.isNull() || parent == nullptr || ready->parentWidget() != parent)
+    if (parent == nullptr)
         return nullptr;
-    std::unique_ptr<QMessageBox> box(ready.data());
-    ready.clear();
+    std::unique_ptr<QMessageBox> box(parent->findChild<QMessageBox*>(kReadyBoxName, Qt::FindDirectChildrenOnly));
+    if (box != nullptr)
+        box->setObjectName(QString());
     return box;
 }
 
@@ -119,7 +113,7 @@ std::unique_ptr<QMessageBox> TakeReadyBox(QWidget* parent)
 
 void SetMessageBoxFace(const QString& family)
 {
-    MessageBoxFace() = family;
+    qApp->setProperty(kFaceProperty, family);
 }
 
 void ShowMessage(std::u16string_view message)

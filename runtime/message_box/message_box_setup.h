@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// How the runtime sets the message boxes up as the program starts: the face
+// they are drawn in, and boxes made ahead so that a message shows at once.
+// The program's own code calls neither; RunProject does.
+
 class QString;
 class QWidget;
 

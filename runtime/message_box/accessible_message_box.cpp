@@ -1,32 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "accessible_controls.h"
-
-#include "accessible_text_box.h"
-#include "announcement.h"
+#include "accessible_message_box.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QString>
 
 namespace korvessa {
 namespace {
-
-class AccessibleAnnouncement : public QAccessibleWidget {
-public:
-    explicit AccessibleAnnouncement(Announcement* announcement)
-        : QAccessibleWidget(announcement, QAccessible::Notification)
-    {
-    }
-
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Name)
-            return static_cast<const Announcement*>(object())->Text();
-        return QAccessibleWidget::text(type);
-    }
-};
 
 class AccessibleMessageBox : public QAccessibleWidget {
 public:
@@ -66,12 +47,6 @@ private:
 
 QAccessibleInterface* MakeAccessible(const QString& className, QObject* object)
 {
-    // Asked for each class of a widget in turn, from its own on: a text box
-    // is a plain text edit.
-    if (className == QLatin1String(QPlainTextEdit::staticMetaObject.className()))
-        return MakeAccessibleTextBox(static_cast<QPlainTextEdit*>(object));
-    if (className == QLatin1String(Announcement::staticMetaObject.className()))
-        return new AccessibleAnnouncement(static_cast<Announcement*>(object));
     if (className == QLatin1String(QMessageBox::staticMetaObject.className()))
         return new AccessibleMessageBox(static_cast<QMessageBox*>(object));
     return nullptr;
@@ -79,7 +54,7 @@ QAccessibleInterface* MakeAccessible(const QString& className, QObject* object)
 
 }  // namespace
 
-void InstallAccessibleControls()
+void InstallAccessibleMessageBox()
 {
     // The factory installed last is asked first, before Qt's own widgets.
     QAccessible::installFactory(&MakeAccessible);

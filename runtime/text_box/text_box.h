@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// The runtime's multi-line text box, as a form places it: its text in and out
+// as UTF-16, and one Change for every change of that text. It knows nothing
+// of what the text means, and draws with whatever face, colours and frame the
+// form gives it.
+
 #include <QPlainTextEdit>
 #include <QString>
 #include <QtGlobal>
@@ -33,7 +38,8 @@ inline constexpr qsizetype kMostPasted = 32'767;
 // A box that AnnouncesText has a screen reader speak each text that SetText
 // puts into it while the focus is elsewhere, such as on the button that
 // changed it. What the user types is not announced: the screen reader
-// already echoes it.
+// already echoes it. What else a screen reader is told of the box is in
+// accessible_text_box.h.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
     Q_PROPERTY(bool AnnouncesText READ AnnouncesText WRITE SetAnnouncesText)
@@ -45,6 +51,8 @@ public:
     [[nodiscard]] std::u16string Text() const;
     // Replaces everything the box holds with the text.
     void SetText(std::u16string_view text);
+    // Text(), as a QString for the toolkit's side.
+    [[nodiscard]] QString RawText() const;
 
     [[nodiscard]] bool AnnouncesText() const { return announcement_ != nullptr; }
     void SetAnnouncesText(bool announces);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// What a text box has a screen reader say while the focus stays elsewhere
+// (TextBox::AnnouncesText). A control for assistive technology only: it is
+// never drawn, takes no input and is no part of any form's layout.
+
 #include <QString>
 #include <QWidget>
 
@@ -8,8 +12,9 @@ namespace korvessa {
 
 // Something a screen reader should say now, while the focus stays where it is:
 // a control that is never drawn, takes no input and has no size, which appears
-// to assistive technology as a notification carrying the text. It does not
-// queue: each announcement replaces the one before.
+// to assistive technology as a notification carrying the text
+// (accessible_text_box.h). It does not queue: each announcement replaces the
+// one before.
 //
 // Each Announce hides it and shows it again with the new text, so a screen
 // reader hears it appear every time, even when the text is the same as last

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// The message box a form's handler shows: one message, one OK button, the
+// application's title, modal over the program. It asks nothing and returns
+// no answer; how the runtime readies the boxes is message_box_setup.h's.
+
 #include <string_view>
 
 namespace korvessa {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "accessible_text_box.h"
 
+#include "announcement.h"
+#include "text_box.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
-#include <QPlainTextEdit>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -23,7 +25,7 @@ class AccessibleTextBox : public QAccessibleWidget,
                           public QAccessibleTextInterface,
                           public QAccessibleEditableTextInterface {
 public:
-    explicit AccessibleTextBox(QPlainTextEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+    explicit AccessibleTextBox(TextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -47,7 +49,7 @@ public:
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
-            return WholeText();
+            return Box()->RawText();
         return QAccessibleWidget::text(type);
     }
 
@@ -55,7 +57,7 @@ public:
 
     QString text(int startOffset, int endOffset) const override
     {
-        const QString whole = WholeText();
+        const QString whole = Box()->RawText();
         const int start = std::clamp(startOffset, 0, static_cast<int>(whole.size()));
         const int end = std::clamp(endOffset, start, static_cast<int>(whole.size()));
         return whole.mid(start, end - start);
@@ -156,18 +158,7 @@ public:
     }
 
 private:
-    [[nodiscard]] QPlainTextEdit* Box() const { return static_cast<QPlainTextEdit*>(object()); }
-
-    // The text as the document holds it, its paragraph and line separators
-    // read as line feeds (toPlainText() would also turn no-break spaces into
-    // spaces).
-    [[nodiscard]] QString WholeText() const
-    {
-        QString text = Box()->document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, u'\n');
-        text.replace(QChar::LineSeparator, u'\n');
-        return text;
-    }
+    [[nodiscard]] TextBox* Box() const { return static_cast<TextBox*>(object()); }
 
     [[nodiscard]] int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
 
@@ -179,11 +170,38 @@ private:
     }
 };
 
+class AccessibleAnnouncement : public QAccessibleWidget {
+public:
+    explicit AccessibleAnnouncement(Announcement* announcement)
+        : QAccessibleWidget(announcement, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name)
+            return static_cast<const Announcement*>(object())->Text();
+        return QAccessibleWidget::text(type);
+    }
+};
+
+// Asked for each class of a widget in turn, from its own on; a plain text
+// edit that is not a TextBox never matches, and Qt's own interface serves it.
+QAccessibleInterface* MakeAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TextBox::staticMetaObject.className()))
+        return new AccessibleTextBox(static_cast<TextBox*>(object));
+    if (className == QLatin1String(Announcement::staticMetaObject.className()))
+        return new AccessibleAnnouncement(static_cast<Announcement*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
-QAccessibleInterface* MakeAccessibleTextBox(QPlainTextEdit* box)
+void InstallAccessibleTextBox()
 {
-    return new AccessibleTextBox(box);
+    // The factory installed last is asked first, before Qt's own widgets.
+    QAccessible::installFactory(&MakeAccessible);
 }
 
 }  // namespace korvessa
