@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QRawFont>
 #include <QStringList>
@@ -366,6 +367,13 @@ private slots:
         QTest::newRow("keypad Enter") << Action([](MainWindowTest* t) { t->Press(Qt::Key_Enter, Qt::KeypadModifier); });
         QTest::newRow("Space") << Action([](MainWindowTest* t) { t->Press(Qt::Key_Space); });
         QTest::newRow("mouse click") << Action([](MainWindowTest* t) { QTest::mouseClick(t->Command1(), Qt::LeftButton); });
+        // A fare box's touch screen: Qt makes the click from the tap.
+        QTest::newRow("tap on a touch screen") << Action([](MainWindowTest* t) {
+            static QPointingDevice* const screen = QTest::createTouchDevice();
+            const QPoint centre = t->Command1()->rect().center();
+            QTest::touchEvent(t->Command1(), screen).press(0, centre);
+            QTest::touchEvent(t->Command1(), screen).release(0, centre);
+        });
     }
 
     void readerSwipes()
