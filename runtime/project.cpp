@@ -13,6 +13,7 @@
 #include "toolkit_translations.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QString>
 
@@ -83,6 +84,10 @@ void PrepareApplication(const ProjectDescription& project)
     // The title goes into the application name, not the display name: Qt
     // appends a display name to every window title on Linux.
     QApplication::setApplicationName(FromU16(project.Title));
+    // The desktop finds the window's name and icon in its entry by this
+    // name: the app id on Wayland. On X it matches the window's class, the
+    // application name, by the entry's StartupWMClass.
+    QGuiApplication::setDesktopFileName(FromU16(project.DesktopEntry));
     const QLocale locale = LocaleFromId(project.Locale);
     QLocale::setDefault(locale);
     InstallToolkitTranslations(locale);
