@@ -7,6 +7,7 @@
 #include "font_fallback.h"
 #include "form.h"
 #include "message_box_setup.h"
+#include "platform_preference.h"
 #include "refusal.h"
 #include "standard_streams.h"
 #include "start_up_work.h"
@@ -62,6 +63,7 @@ QString FromU16(const std::u16string& text)
 int Run(int argc, char** argv, const ProjectDescription& project)
 {
     SecureStandardStreams();
+    PreferPlatform(argc, argv);
     // One line and status 1, where the window cannot be shown, instead of
     // Qt's abort, a crash or a wait for ever.
     NameRefusingProgram(FromU16(project.Title).toStdString());
