@@ -5,8 +5,9 @@
 # platform chosen for Qt, its desktop entry installed. Checks what the shell
 # sees of the window and of a message box: the entry the window is tied to,
 # whose frame it has, and that the box is a modal dialog over the window,
-# with a close button only, that keeps the keyboard while it is open. Then,
-# asked for Wayland, the window still names its entry.
+# with a close button only, that keeps the keyboard while it is open, and
+# whose button a screen reader reads as 确定 where it is on the screen.
+# Then, asked for Wayland, the window still names its entry.
 #
 #   tst_gnome_shell.sh PROGRAM DESKTOP_ENTRY ICON
 set -euo pipefail
@@ -94,7 +95,7 @@ close() {
 
 # Started with nothing asked, the program is an X client through Xwayland,
 # the shell ties it to its entry and gives it the shell's own frame.
-if start auto; then
+if start auto QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1; then
     window=$(the_window)
     echo "the window, as the shell sees it: $window"
     [[ "$(field 2 "$window")" == "$APP" ]] ||
@@ -126,6 +127,18 @@ if start auto; then
         fi
         centre=$(((2 * bx + bw) - (2 * wx + ww)))
         ((${centre#-} <= 2)) || fail "the box is not centred across the window: ${bw}x$bh+$bx+$by over ${ww}x$wh+$wx+$wy"
+
+        # A screen reader reads the button by its word, and finds it where
+        # it is on the screen, inside the box.
+        if spoken=$(/usr/bin/python3 -B "$here/accessible_box_button.py"); then
+            IFS=$'\t' read -r button_name button_x button_y <<<"$spoken"
+            [[ "$button_name" == 确定 ]] || fail "a screen reader reads the box's button as '$button_name', not 确定"
+            if ((button_x <= bx || button_y <= by || button_x >= bx + bw || button_y >= by + bh)); then
+                fail "a screen reader finds the box's button at $button_x,$button_y, outside the box at ${bw}x$bh+$bx+$by"
+            fi
+        else
+            fail "no message box over AT-SPI"
+        fi
 
         # A click on the window leaves the keyboard with the box: Enter closes
         # it, and the focus goes back to the window.
