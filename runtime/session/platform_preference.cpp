@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "platform_preference.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 // Qt 6.4's Wayland client tells the compositor nothing of a dialog: a
 // message box is a plain window beside its own, with minimise and maximise
-// buttons drawn by Qt, and a minimised box leaves its window blocked with
-// no way back. It cannot place the input method's candidates either, nor
-// tell a screen reader where anything is. Through Xwayland the same program
-// is a modal dialog the window manager attaches to its window. GNOME's and
-// KDE's sessions always run Xwayland beside Wayland, as Qt 5 took for
-// granted on GNOME. A compositor with no Xwayland (weston, cage) offers one
-// display only, and keeps the program on Wayland.
+// buttons drawn by Qt, and a box minimised there leaves its window blocked
+// and looking alive. Nor can it tell a screen reader or an input method
+// where anything is on the screen. Through Xwayland the same program is a
+// modal dialog that GNOME's and KDE's window managers keep over its window.
+// Both desktops offer Xwayland beside Wayland in every session, as Qt 5 took
+// for granted on GNOME. A compositor with no Xwayland (weston, cage) offers
+// one display only, and the program stays on Wayland.
 
 namespace korvessa {
 namespace {
@@ -24,14 +25,8 @@ bool IsSet(const char* value)
 
 bool SameLetters(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Whether the colon-separated list names GNOME or KDE, in any case.
