@@ -46,7 +46,7 @@ start_gnome_session() {
     local entry=$1 icon=$2 program data settings
     program=$(realpath "$3") || return 1
     GNOME_SESSION_DIR=$(mktemp -d) || return 1
-    use_private_session_folders "$GNOME_SESSION_DIR" || return 1
+    use_private_session_folders "$GNOME_SESSION_DIR" || gnome_session_failed "no private folders" || return 1
     # Every process of the session, whatever starts it, inherits this mark,
     # by which stop_gnome_session finds any left.
     export GNOME_SESSION_MARK=$GNOME_SESSION_DIR
@@ -55,11 +55,12 @@ start_gnome_session() {
     mkdir -p "$data/applications" "$data/icons/hicolor/scalable/apps" "$data/gnome-shell/extensions" &&
         sed "s|^Exec=.*|Exec=$program|" "$entry" >"$data/applications/${entry##*/}" &&
         cp "$icon" "$data/icons/hicolor/scalable/apps/" &&
-        cp -r "$GNOME_SESSION_PROBE" "$data/gnome-shell/extensions/" || return 1
+        cp -r "$GNOME_SESSION_PROBE" "$data/gnome-shell/extensions/" ||
+        gnome_session_failed "cannot install $entry, $icon and the probe" || return 1
     # The shell reads its settings from a key file of the session's own: the
     # probe enabled, no welcome tour over the desktop.
     settings=$XDG_CONFIG_HOME/glib-2.0/settings
-    mkdir -p "$settings" && cat >"$settings/keyfile" <<KEYFILE || return 1
+    { mkdir -p "$settings" && cat >"$settings/keyfile"; } <<KEYFILE || gnome_session_failed "cannot write settings" || return 1
 [org/gnome/shell]
 enabled-extensions=['${GNOME_SESSION_PROBE##*/}']
 welcome-dialog-last-shown-version='999'
@@ -77,27 +78,36 @@ KEYFILE
         gnome-shell --headless --wayland --virtual-monitor 1280x1024 --wayland-display=wayland-gnome \
         >"$GNOME_SESSION_DIR/gnome-shell.log" 2>&1 &
     GNOME_SESSION_SHELL=$!
-    if ! wait_for --while "$GNOME_SESSION_SHELL" 30 "gnome-shell to load the test probe" gnome_session_probed 2>/dev/null; then
-        echo "gnome_session: gnome-shell did not start: $(grep -iE 'error|fail|crit' "$GNOME_SESSION_DIR/gnome-shell.log" | head -3 | tr '\n' ' ')" >&2
-        stop_gnome_session
+    if ! wait_for --while "$GNOME_SESSION_SHELL" 30 "gnome-shell to load the test probe" gnome_session_probed 2>/dev/null
+    then
+        local how="not ready after 30 s"
+        running "$GNOME_SESSION_SHELL" || how="it ended"
+        gnome_session_failed "gnome-shell did not start: $how; it said: $(tail -n 3 "$GNOME_SESSION_DIR/gnome-shell.log" | paste -sd ' ')"
         return 1
     fi
     export WAYLAND_DISPLAY=wayland-gnome
     DISPLAY=$(gnome_eval 'imports.gi.GLib.getenv("DISPLAY") ?? ""') &&
-        XAUTHORITY=$(gnome_eval 'imports.gi.GLib.getenv("XAUTHORITY") ?? ""') || return 1
+        XAUTHORITY=$(gnome_eval 'imports.gi.GLib.getenv("XAUTHORITY") ?? ""') ||
+        gnome_session_failed "gnome-shell names no Xwayland display" || return 1
     export DISPLAY XAUTHORITY
+    wait_for --while "$GNOME_SESSION_SHELL" 20 "Xwayland, managed by the shell" gnome_session_x_managed ||
+        gnome_session_failed "gnome-shell started without Xwayland on '$DISPLAY'" || return 1
     # The shell opens on its overview; a desktop user's session is past it.
-    if ! wait_for --while "$GNOME_SESSION_SHELL" 20 "Xwayland, managed by the shell" gnome_session_x_managed ||
-        ! gnome_eval 'imports.ui.main.overview.hide(); ""' >/dev/null; then
-        echo "gnome_session: gnome-shell started without Xwayland on '$DISPLAY'" >&2
-        stop_gnome_session
-        return 1
-    fi
+    gnome_eval 'imports.ui.main.overview.hide(); ""' >/dev/null ||
+        gnome_session_failed "the overview does not close" || return 1
+}
+
+# gnome_session_failed WHY: says so in one line, stops what started, fails.
+gnome_session_failed() {
+    echo "gnome_session: $1" >&2
+    stop_gnome_session
+    return 1
 }
 
 stop_gnome_session() {
     local pid
-    for pid in ${GNOME_SESSION_SHELL:-} ${GNOME_SESSION_BUS_PID:-} ${GNOME_SESSION_SYSTEM_BUS_PID:-}; do
+    for pid in ${GNOME_SESSION_SHELL:-} ${GNOME_SESSION_BUS_PID:-} ${GNOME_SESSION_SYSTEM_BUS_PID:-} \
+        ${GNOME_SESSION_BUS_STARTED:-}; do
         if kill "$pid" 2>/dev/null; then
             wait "$pid" 2>/dev/null || true
         fi
@@ -110,7 +120,8 @@ stop_gnome_session() {
         done
         rm -rf "$GNOME_SESSION_DIR"
     fi
-    GNOME_SESSION_SHELL='' GNOME_SESSION_BUS_PID='' GNOME_SESSION_SYSTEM_BUS_PID='' GNOME_SESSION_DIR=''
+    GNOME_SESSION_SHELL='' GNOME_SESSION_BUS_PID='' GNOME_SESSION_SYSTEM_BUS_PID='' GNOME_SESSION_BUS_STARTED=''
+    GNOME_SESSION_DIR=''
 }
 
 # gnome_session_bus NAME: starts a bus daemon of the session's kind; sets
@@ -119,11 +130,8 @@ gnome_session_bus() {
     local address=$GNOME_SESSION_DIR/$1-bus
     dbus-daemon --session --nofork --print-address=3 3>"$address" 2>"$address.log" &
     GNOME_SESSION_BUS_STARTED=$!
-    if ! wait_for --while "$GNOME_SESSION_BUS_STARTED" 10 "the $1 bus" test -s "$address" 2>/dev/null; then
-        echo "gnome_session: the $1 bus did not start: $(head -c 300 "$address.log")" >&2
-        stop_gnome_session
-        return 1
-    fi
+    wait_for --while "$GNOME_SESSION_BUS_STARTED" 10 "the $1 bus" test -s "$address" 2>/dev/null ||
+        gnome_session_failed "the $1 bus did not start: $(head -c 300 "$address.log")" || return 1
     GNOME_SESSION_BUS=$(head -n 1 "$address")
 }
 
