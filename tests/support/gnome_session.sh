@@ -29,7 +29,7 @@
 # a script evaluate code in it and take screenshots, as its unsafe mode does.
 # A start that fails says so at once, in one line on stderr, and returns 1
 # with nothing left running. Nothing of the caller's changes but the
-# GNOME_SESSION_* variables and those exported above: no trap, no shell
+# GNOME_SESSION_* and PRIVATE_BUS_* variables and those exported above: no trap, no shell
 # option, no working folder.
 #
 # Brings in checks.sh and private_session.sh. Needs gnome-shell, dbus,
@@ -66,15 +66,15 @@ enabled-extensions=['${GNOME_SESSION_PROBE##*/}']
 welcome-dialog-last-shown-version='999'
 KEYFILE
 
-    gnome_session_bus session || return 1
-    export DBUS_SESSION_BUS_ADDRESS=$GNOME_SESSION_BUS
-    GNOME_SESSION_BUS_PID=$GNOME_SESSION_BUS_STARTED
-    gnome_session_bus system || return 1
-    GNOME_SESSION_SYSTEM_BUS_PID=$GNOME_SESSION_BUS_STARTED
+    start_private_bus "$GNOME_SESSION_DIR/session-bus" || gnome_session_failed "no session bus" || return 1
+    GNOME_SESSION_BUS_PID=$PRIVATE_BUS_PID
+    export DBUS_SESSION_BUS_ADDRESS=$PRIVATE_BUS_ADDRESS
+    start_private_bus "$GNOME_SESSION_DIR/system-bus" || gnome_session_failed "no bus for the system's" || return 1
+    GNOME_SESSION_SYSTEM_BUS_PID=$PRIVATE_BUS_PID
 
     export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
     unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
-    GSETTINGS_BACKEND=keyfile DBUS_SYSTEM_BUS_ADDRESS=$GNOME_SESSION_BUS \
+    GSETTINGS_BACKEND=keyfile DBUS_SYSTEM_BUS_ADDRESS=$PRIVATE_BUS_ADDRESS \
         gnome-shell --headless --wayland --virtual-monitor 1280x1024 --wayland-display=wayland-gnome \
         >"$GNOME_SESSION_DIR/gnome-shell.log" 2>&1 &
     GNOME_SESSION_SHELL=$!
@@ -106,8 +106,7 @@ gnome_session_failed() {
 
 stop_gnome_session() {
     local pid
-    for pid in ${GNOME_SESSION_SHELL:-} ${GNOME_SESSION_BUS_PID:-} ${GNOME_SESSION_SYSTEM_BUS_PID:-} \
-        ${GNOME_SESSION_BUS_STARTED:-}; do
+    for pid in ${GNOME_SESSION_SHELL:-} ${GNOME_SESSION_BUS_PID:-} ${GNOME_SESSION_SYSTEM_BUS_PID:-}; do
         if kill "$pid" 2>/dev/null; then
             wait "$pid" 2>/dev/null || true
         fi
@@ -120,19 +119,7 @@ stop_gnome_session() {
         done
         rm -rf "$GNOME_SESSION_DIR"
     fi
-    GNOME_SESSION_SHELL='' GNOME_SESSION_BUS_PID='' GNOME_SESSION_SYSTEM_BUS_PID='' GNOME_SESSION_BUS_STARTED=''
-    GNOME_SESSION_DIR=''
-}
-
-# gnome_session_bus NAME: starts a bus daemon of the session's kind; sets
-# GNOME_SESSION_BUS to its address, GNOME_SESSION_BUS_STARTED to its process.
-gnome_session_bus() {
-    local address=$GNOME_SESSION_DIR/$1-bus
-    dbus-daemon --session --nofork --print-address=3 3>"$address" 2>"$address.log" &
-    GNOME_SESSION_BUS_STARTED=$!
-    wait_for --while "$GNOME_SESSION_BUS_STARTED" 10 "the $1 bus" test -s "$address" 2>/dev/null ||
-        gnome_session_failed "the $1 bus did not start: $(head -c 300 "$address.log")" || return 1
-    GNOME_SESSION_BUS=$(head -n 1 "$address")
+    GNOME_SESSION_SHELL='' GNOME_SESSION_BUS_PID='' GNOME_SESSION_SYSTEM_BUS_PID='' GNOME_SESSION_DIR=''
 }
 
 gnome_session_probed() {
