@@ -33,7 +33,8 @@
 # option, no working folder.
 #
 # Brings in checks.sh and private_session.sh. Needs gnome-shell, dbus,
-# python3-gi (for Debian's /usr/bin/python3) and x11-utils.
+# libglib2.0-bin (gdbus), python3-gi (for Debian's /usr/bin/python3) and
+# x11-utils.
 
 # shellcheck source=checks.sh
 source "${BASH_SOURCE[0]%/*}/checks.sh"
