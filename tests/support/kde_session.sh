@@ -27,7 +27,7 @@
 # changes but the KDE_SESSION_* and PRIVATE_BUS_* variables and those
 # exported above: no trap, no shell option, no working folder.
 #
-# Brings in checks.sh and private_session.sh. Needs kwin-wayland, xwayland
+# Brings in checks.sh and private_session.sh. Needs kwin-wayland, xwayland,
 # dbus, libglib2.0-bin (gdbus) and xdotool.
 
 # shellcheck source=checks.sh
