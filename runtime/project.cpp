@@ -9,12 +9,14 @@
 #include "font_fallback.h"
 #include "form.h"
 #include "message_box_setup.h"
+#include "platform_preference.h"
 #include "refusal.h"
 #include "standard_streams.h"
 #include "start_up_work.h"
 #include "toolkit_translations.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QString>
 
@@ -63,6 +65,7 @@ QString FromU16(const std::u16string& text)
 int Run(int argc, char** argv, const ProjectDescription& project)
 {
     SecureStandardStreams();
+    PreferPlatform(argc, argv);
     // One line and status 1, where the window cannot be shown, instead of
     // Qt's abort, a crash or a wait for ever.
     NameRefusingProgram(FromU16(project.Title).toStdString());
@@ -85,6 +88,10 @@ void PrepareApplication(const ProjectDescription& project)
     // The title goes into the application name, not the display name: Qt
     // appends a display name to every window title on Linux.
     QApplication::setApplicationName(FromU16(project.Title));
+    // The desktop finds the window's name and icon in its entry by this
+    // name: the app id on Wayland. On X it matches the window's class, the
+    // application name, by the entry's StartupWMClass.
+    QGuiApplication::setDesktopFileName(FromU16(project.DesktopEntry));
     const QLocale locale = LocaleFromId(project.Locale);
     QLocale::setDefault(locale);
     InstallToolkitTranslations(locale);

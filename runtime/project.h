@@ -22,6 +22,7 @@ class Form;
 struct ProjectDescription {
     std::function<std::unique_ptr<Form>()> StartUpObject;  // makes the start-up form
     std::u16string Title;                                  // shown in every message box
+    std::u16string DesktopEntry;                           // the installed entry's name, without ".desktop"
     int Locale = 0;                                        // Windows locale id, 2052 for Chinese (PRC)
     std::vector<FontStandIns> Fonts;                       // the faces the forms name
     std::u16string MessageFont;                            // the face message boxes are drawn in

@@ -10,6 +10,8 @@ ProjectDescription KorvessaProject()
     return {
         .StartUpObject = [] { return std::make_unique<Form1>(); },
         .Title = u"Korvessa",
+        // packaging/org.korvessa.Korvessa.desktop
+        .DesktopEntry = u"org.korvessa.Korvessa",
         .Locale = 2052,
         // The Song (Ming) and Kai faces of a Chinese Windows, which form1.ui
         // names, then their namesakes from other systems and from Debian's

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -45,6 +46,21 @@ void UseMessageFont(QMessageBox& box)
         button->setFont(font);
 }
 
+// GNOME gives a Chinese program GTK's button texts, which write the access
+// key after the word, in brackets: "确定(&O)". Qt's screen reader name drops
+// only the ampersand, and Orca says "确定(O)", a Latin letter inside the
+// Chinese word. The button is named by its word alone; the screen keeps the
+// text as the desktop writes it, and the key still works.
+void NameButtonsByTheirWords(QMessageBox& box)
+{
+    static const QRegularExpression accessKey(QStringLiteral("\\s*[(\uFF08]&[^&\\s][)\uFF09]"));
+    for (QAbstractButton* button : box.buttons()) {
+        QString word = button->text();
+        if (word.contains(accessKey))
+            button->setAccessibleName(word.remove(accessKey));
+    }
+}
+
 // The style gives each new box's OK button an icon of its own, read afresh,
 // and Qt keeps each icon's drawn pixmap in its pixmap cache under a key of
 // that icon's own until the cache is full: every box shown would add its
@@ -66,7 +82,7 @@ void ShareOkIcon(QMessageBox& box)
 }
 
 // What every box has whatever its message: modal, no icon, plain text, one
-// OK button, the message font.
+// OK button named by its word, the message font.
 std::unique_ptr<QMessageBox> MakeBox(QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
@@ -74,6 +90,7 @@ std::unique_ptr<QMessageBox> MakeBox(QWidget* parent)
     box->setIcon(QMessageBox::NoIcon);
     box->setTextFormat(Qt::PlainText);
     box->setStandardButtons(QMessageBox::Ok);
+    NameButtonsByTheirWords(*box);
     ShareOkIcon(*box);
     UseMessageFont(*box);
     return box;

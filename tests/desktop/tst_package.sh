@@ -118,6 +118,11 @@ unpacked=$work/root/usr/bin/korvessa
 if open_window "$work/unpacked" "$unpacked"; then
     [[ "$(readlink "/proc/$opened_pid/exe")" == "$unpacked" ]] ||
         fail "the window belongs to $(readlink "/proc/$opened_pid/exe"), not the unpacked program"
+    # On X a desktop ties the window to its entry by the window's class.
+    class=$(xprop -id "$opened_window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+    startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    [[ -n "$class" && "$class" == "$startup_class" ]] ||
+        fail "the window's class is '$class', the desktop entry's StartupWMClass '$startup_class'"
     swipe_card
     close_window
 fi

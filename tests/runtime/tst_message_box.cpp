@@ -6,7 +6,9 @@
 #include "message_box_setup.h"
 #include "message_box_closer.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
@@ -20,10 +22,12 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
+#include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,21 @@ QList<QRect> TitleBarButtons(int width)
         buttons << QApplication::style()->subControlRect(QStyle::CC_TitleBar, &bar, button);
     return buttons;
 }
+
+// Gives the OK button the text a desktop's theme writes for it, as GNOME
+// gives a Chinese program GTK's "确定(_O)".
+class OkButtonText : public QTranslator {
+public:
+    explicit OkButtonText(QString text) : text_(std::move(text)) {}
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        return qstrcmp(context, "QPlatformTheme") == 0 && qstrcmp(sourceText, "OK") == 0 ? text_ : QString();
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QString text_;
+};
 
 }  // namespace
 
@@ -212,6 +231,40 @@ private slots:
         korvessa::ShowMessage(u"2");
         QCOMPARE(closer.Seen().size(), 1);
         QCOMPARE(closer.Seen().first().text, QStringLiteral("2"));
+    }
+
+    // A screen reader says the button's word, not its access key; the
+    // screen shows the text as the desktop writes it.
+    void buttonIsNamedByItsWord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("GNOME's Chinese OK") << QStringLiteral("确定(&O)") << QStringLiteral("确定");
+        QTest::newRow("full-width brackets") << QStringLiteral("确定（&O）") << QStringLiteral("确定");
+        QTest::newRow("a space before the brackets") << QStringLiteral("OK (&O)") << QStringLiteral("OK");
+        QTest::newRow("Qt's own Chinese OK") << QStringLiteral("确定") << QStringLiteral("确定");
+        QTest::newRow("an access key inside the word") << QStringLiteral("&OK") << QStringLiteral("OK");
+        QTest::newRow("a bracketed ampersand, no key") << QStringLiteral("A (&&) B") << QStringLiteral("A (&) B");
+    }
+
+    void buttonIsNamedByItsWord()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+
+        OkButtonText theme(text);
+        QCoreApplication::installTranslator(&theme);
+        QWidget window;
+        korvessa::PrepareMessageBoxes(window);
+        QCoreApplication::removeTranslator(&theme);
+        auto* box = window.findChild<QMessageBox*>();
+        QVERIFY(box != nullptr);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        QVERIFY(ok != nullptr);
+        QCOMPARE(ok->text(), text);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(ok);
+        QVERIFY(spoken != nullptr);
+        QCOMPARE(spoken->text(QAccessible::Name), name);
     }
 
     void titleWiderThanTheScreenGivesAScreenWideBox()

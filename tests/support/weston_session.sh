@@ -14,6 +14,7 @@
 #   weston_close                  asks the focused window to close
 #   weston_windows                prints the mapped windows, one a line:
 #                                 TITLE <tab> W <tab> H <tab> X <tab> Y <tab> FOCUSED
+#                                 <tab> APP_ID
 #   weston_shot OUT               the whole screen, through weston-screenshooter
 #
 # A start that fails says so at once, in one line on stderr, and returns 1

@@ -56,6 +56,10 @@ swipe_by_enter || true
 weston_keys $KEY_TAB $KEY_TAB $KEY_2
 if wait_for 10 "one focused message box beside the window" a_box_focused; then
     echo "the message box: $(listed | grep -vxF "$main_window 0"), focused"
+    # The desktop finds the name and icon of both in the installed entry.
+    app_ids=$(weston_windows | cut -f7 | sort -u)
+    [[ "$app_ids" == org.korvessa.Korvessa ]] ||
+        fail "the window and its box name the desktop entry '$(paste -sd ';' <<<"$app_ids")', not org.korvessa.Korvessa"
 else
     fail "after typing 2, weston lists '$(listed | paste -sd ';')', not the window and one focused box titled Korvessa"
 fi

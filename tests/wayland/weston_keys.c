@@ -14,9 +14,11 @@
  *                   drawn by the compositor would (xdg_toplevel.close)
  *   windows PATH    writes one line per mapped window to PATH:
  *                   TITLE <tab> WIDTH <tab> HEIGHT <tab> X <tab> Y <tab> FOCUSED
+ *                   <tab> APP_ID
  *                   where the size is the window's geometry (what the client
  *                   declared as its window, decorations included), X and Y
- *                   where the compositor placed it, FOCUSED 1 or 0.
+ *                   where the compositor placed it, FOCUSED 1 or 0, APP_ID
+ *                   the desktop entry the client names (xdg_toplevel.set_app_id).
  *
  * Keys take the path of a real keyboard (notify_key), so the client gets
  * them through its wl_keyboard like any other. Load it with
@@ -86,13 +88,16 @@ static void write_windows(struct keys *keys, const char *path)
 		struct weston_desktop_surface *window = weston_surface_get_desktop_surface(view->surface);
 		struct weston_geometry geometry;
 		const char *title;
+		const char *app_id;
 
 		if (window == NULL || !weston_view_is_mapped(view))
 			continue;
 		geometry = weston_desktop_surface_get_geometry(window);
 		title = weston_desktop_surface_get_title(window);
-		fprintf(out, "%s\t%d\t%d\t%d\t%d\t%d\n", title != NULL ? title : "", geometry.width, geometry.height,
-			(int)view->geometry.x + geometry.x, (int)view->geometry.y + geometry.y, window == focused);
+		app_id = weston_desktop_surface_get_app_id(window);
+		fprintf(out, "%s\t%d\t%d\t%d\t%d\t%d\t%s\n", title != NULL ? title : "", geometry.width, geometry.height,
+			(int)view->geometry.x + geometry.x, (int)view->geometry.y + geometry.y, window == focused,
+			app_id != NULL ? app_id : "");
 	}
 	fclose(out);
 	rename(partial, path);

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// For the tests only, in a private session: the shell's unsafe mode, which
+// lets a test script evaluate code in the shell (org.gnome.Shell.Eval) and
+// take screenshots (org.gnome.Shell.Screenshot), and global.korvessaProbe:
+//
+//   windows()     one line per managed window, as the shell sees it:
+//                 TITLE, APP (the desktop entry the shell ties it to),
+//                 CLIENT (wayland or x11), TYPE (normal, dialog,
+//                 modal-dialog...), PARENT (its transient parent's title),
+//                 MINIMIZE and MAXIMIZE (whether the shell allows them),
+//                 FRAME (the shell's or the client's), FOCUSED, the frame's
+//                 X Y W H and the client area's W H, tab-separated
+//   appName(id)   the name the shell shows for a desktop entry
+//   keys(k...)    presses and releases each X keysym on a virtual keyboard
+//   click(x, y)   clicks the left button there on a virtual pointer
+/* exported init enable disable */
+const { Clutter, GLib, Meta, Shell } = imports.gi;
+
+const BTN_LEFT = 0x110;
+let keyboard = null;
+let pointer = null;
+
+function typeName(type) {
+    const names = Object.keys(Meta.WindowType).filter(name => Meta.WindowType[name] === type);
+    return names.length > 0 ? names[0].toLowerCase().replace(/_/g, '-') : String(type);
+}
+
+function windows() {
+    const tracker = Shell.WindowTracker.get_default();
+    return global.get_window_actors()
+        .map(actor => actor.meta_window)
+        .filter(window => !window.is_override_redirect())
+        .map(window => {
+            const frame = window.get_frame_rect();
+            const client = window.frame_rect_to_client_rect(frame);
+            const app = tracker.get_window_app(window);
+            const parent = window.get_transient_for();
+            return [
+                window.get_title() ?? '',
+                app?.get_id() ?? '',
+                window.get_client_type() === Meta.WindowClientType.WAYLAND ? 'wayland' : 'x11',
+                typeName(window.get_window_type()),
+                parent?.get_title() ?? '',
+                window.can_minimize() ? 'minimize' : 'no-minimize',
+                window.can_maximize() ? 'maximize' : 'no-maximize',
+                window.is_client_decorated() ? 'client-frame' : 'shell-frame',
+                window.has_focus() ? 'focused' : 'unfocused',
+                frame.x, frame.y, frame.width, frame.height, client.width, client.height,
+            ].join('\t');
+        })
+        .join('\n');
+}
+
+function appName(id) {
+    return Shell.AppSystem.get_default().lookup_app(id)?.get_name() ?? '';
+}
+
+function keys(...keysyms) {
+    for (const keysym of keysyms) {
+        keyboard.notify_keyval(GLib.get_monotonic_time(), keysym, Clutter.KeyState.PRESSED);
+        keyboard.notify_keyval(GLib.get_monotonic_time(), keysym, Clutter.KeyState.RELEASED);
+    }
+    return '';
+}
+
+function click(x, y) {
+    pointer.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
+    pointer.notify_button(GLib.get_monotonic_time(), BTN_LEFT, Clutter.ButtonState.PRESSED);
+    pointer.notify_button(GLib.get_monotonic_time(), BTN_LEFT, Clutter.ButtonState.RELEASED);
+    return '';
+}
+
+function init() {
+}
+
+function enable() {
+    global.context.unsafe_mode = true;
+    const seat = Clutter.get_default_backend().get_default_seat();
+    keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+    pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+    global.korvessaProbe = { windows, appName, keys, click };
+}
+
+function disable() {
+    delete global.korvessaProbe;
+    keyboard = null;
+    pointer = null;
+}
