@@ -2,25 +2,45 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QApplication;
 
 namespace korvessa {
 
-// Creates the application object so that a session without a D-Bus session
-// bus or a usable runtime folder (a kiosk started from a service, a remote X
-// session, a script) gets no bus launched and no folder made, while a
-// desktop session, which has both, gets exactly what Qt alone would do.
-// Where there is no session bus, DBUS_SESSION_BUS_ADDRESS is "disabled:"
-// for the rest of the process, so that every connection to one fails at once.
-// Where Qt cannot start the platform, or starts it without a screen, the
-// process ends with the one line of refusal.h, naming what was asked for.
-[[nodiscard]] std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv);
+struct Asked;
+class StartGuard;
 
-// Whether libdbus reaches a session bus without launching one: any address
-// in DBUS_SESSION_BUS_ADDRESS that is not empty, even one where nothing
-// answers; otherwise a socket owned by this user at $XDG_RUNTIME_DIR/bus, not
-// a link to one. Takes the two variables' values, null where unset.
-[[nodiscard]] bool SessionBusConfigured(const char* busAddress, const char* runtimeDir);
+// The command line Qt is given: the program's own, and where the probes
+// chose X over a Wayland display that does not answer, "-platform xcb" after
+// it, as the last one given wins. Lives as long as the application object.
+class QtCommandLine {
+public:
+    QtCommandLine(int argc, char** argv, bool onX);
+    int& Count() { return count_; }
+    char** Words() { return words_.data(); }
+    [[nodiscard]] bool OnX() const { return onX_; }
+
+private:
+    std::vector<char*> words_;
+    int count_ = 0;
+    bool onX_ = false;
+};
+
+// Probes the displays that were asked for, under the guard; where none can
+// show the window, the start ends with its line. Returns the command line
+// for Qt.
+[[nodiscard]] QtCommandLine ProbeDisplays(int argc, char** argv, const Asked& asked, StartGuard& guard);
+
+// Creates the application object under the guard. Where Qt cannot start the
+// platform, or starts it without a screen, the start ends with the line of
+// start_guard.h, naming what was asked for.
+[[nodiscard]] std::unique_ptr<QApplication> CreateApplication(QtCommandLine& commandLine, const Asked& asked,
+                                                              StartGuard& guard);
+
+// The display the window is made on, as the guard's lines name it, empty for
+// a platform of another kind.
+[[nodiscard]] std::string DisplayInUse(const Asked& asked);
 
 }  // namespace korvessa

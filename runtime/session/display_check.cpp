@@ -1,89 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "display_check.h"
 
-#include "refusal.h"
-
 #include <xcb/xcb.h>
 
-#include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <poll.h>
 #include <string_view>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace korvessa {
 namespace {
-
-// Long enough for a display forwarded over a slow link to answer.
-constexpr unsigned kAnswerSeconds = 5;
 
 // The fewest bits a pixel in which Qt draws the window's colours: at 15 and
 // 16 they show as their nearest colours; at 8 Qt has no image format to draw
 // in, and the window stays black until it crashes.
 constexpr int kLeastDepth = 15;
 
-// The value after a Qt option on the command line, which Qt takes with one
-// dash or two: "-platform offscreen", "--display :1".
-const char* QtOption(int argc, char** argv, std::string_view name)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg.starts_with("--"))
-            arg.remove_prefix(1);
-        if (arg.size() == name.size() + 1 && arg.front() == '-' && arg.substr(1) == name)
-            return argv[i + 1];
-    }
-    return nullptr;
-}
-
-const char* NonEmptyEnv(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
 std::string Quoted(std::string_view text)
 {
     return '"' + std::string(text) + '"';
-}
-
-struct WindowSystems {
-    bool x11 = false;
-    bool wayland = false;
-    bool other = false;  // a platform of another kind, which Qt alone can judge
-};
-
-// Qt tries each name of a list such as "wayland;xcb" in turn, in any case;
-// options follow a name after a colon. No request means Qt's default, X or
-// Wayland. A request that names nothing, such as ";", counts as another kind.
-WindowSystems Requested(std::string_view request)
-{
-    if (request.empty())
-        return {.x11 = true, .wayland = true};
-    WindowSystems systems;
-    bool named = false;
-    while (!request.empty()) {
-        const std::size_t end = request.find(';');
-        std::string name(request.substr(0, end));
-        name.resize(std::min(name.size(), name.find(':')));
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name == "xcb")
-            systems.x11 = true;
-        else if (name.starts_with("wayland"))
-            systems.wayland = true;
-        else if (!name.empty())
-            systems.other = true;
-        named = named || !name.empty();
-        request = end == std::string_view::npos ? std::string_view() : request.substr(end + 1);
-    }
-    systems.other = systems.other || !named;
-    return systems;
 }
 
 // The screen that an X display name such as ":0.1" asks for, after the
@@ -126,100 +66,88 @@ struct XDisplayVerdict {
 
 // Whether Qt can show the window on the X display: that it can be reached,
 // has the screen asked for, and that screen shows the window's colours.
-// Where the display takes the connection and never answers, ends the process
-// with the one line.
-XDisplayVerdict JudgeXDisplay(const char* display)
+XDisplayVerdict JudgeXDisplay(const std::string& display)
 {
-    xcb_connection_t* connection = nullptr;
-    {
-        const RefusalDeadline deadline(kAnswerSeconds, "the X display " + Quoted(display) + " did not answer within " +
-                                                           std::to_string(kAnswerSeconds) + " s");
-        connection = xcb_connect(display, nullptr);
-    }
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     XDisplayVerdict verdict;
     verdict.reached = xcb_connection_has_error(connection) == 0;
     std::string_view written;
     const std::optional<unsigned> screenNumber = ScreenNamed(display, written);
     if (!verdict.reached) {
-        verdict.problem = "the X display " + Quoted(display) + " cannot be reached";
+        verdict.problem = NamedX(display) + " cannot be reached";
     } else if (!screenNumber ||
                *screenNumber >= static_cast<unsigned>(xcb_setup_roots_length(xcb_get_setup(connection)))) {
         // Qt takes a screen the display lacks for one it has, and crashes.
-        verdict.problem = "the X display " + Quoted(display) + " has no screen " + std::string(written);
+        verdict.problem = NamedX(display) + " has no screen " + std::string(written);
     } else {
         auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (unsigned i = 0; i < *screenNumber; ++i)
             xcb_screen_next(&screens);
         const xcb_screen_t& screen = *screens.data;
         if (screen.root_depth < kLeastDepth || !HoldsTrueColour(screen))
-            verdict.problem = "the screen of the X display " + Quoted(display) + " cannot show the window's colours at " +
+            verdict.problem = "the screen of " + NamedX(display) + " cannot show the window's colours at " +
                               std::to_string(screen.root_depth) + " bits a pixel";
     }
     xcb_disconnect(connection);
     return verdict;
 }
 
+bool SetPath(sockaddr_un& address, std::string_view path, bool abstract)
+{
+    address.sun_family = AF_UNIX;
+    const std::size_t start = abstract ? 1 : 0;
+    if (start + path.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path + start, path.data(), path.size());
+    return true;
+}
+
+enum class WaylandAnswer { Answers, Silent, Unreachable };
+
 // Where libwayland-client looks: an absolute path as it is, any other name
-// in XDG_RUNTIME_DIR.
-bool WaylandDisplayAnswers(const char* display)
+// in XDG_RUNTIME_DIR. A compositor that takes the connection answers the
+// display's first request, a sync, with the callback's done event.
+WaylandAnswer ProbeWayland(const std::string& display, const std::string& runtimeDir)
 {
     std::string path = display;
     if (path.front() != '/') {
-        const char* runtimeDir = NonEmptyEnv("XDG_RUNTIME_DIR");
-        if (runtimeDir == nullptr)
-            return false;
-        path = std::string(runtimeDir) + '/' + path;
+        if (runtimeDir.empty())
+            return WaylandAnswer::Unreachable;
+        path = runtimeDir + '/' + path;
     }
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-
+    if (!SetPath(address, path, false))
+        return WaylandAnswer::Unreachable;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
-    const bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return answers;
-}
-
-// What Qt was asked for: the request as given, null for Qt's default, the
-// window systems it names, and the displays those may use.
-struct Asked {
-    const char* request = nullptr;
-    WindowSystems systems;
-    const char* x = nullptr;
-    const char* wayland = nullptr;
-};
-
-Asked WhatWasAsked(int argc, char** argv)
-{
-    Asked asked;
-    asked.request = QtOption(argc, argv, "platform");
-    if (asked.request == nullptr)
-        asked.request = NonEmptyEnv("QT_QPA_PLATFORM");
-    asked.systems = Requested(asked.request != nullptr ? asked.request : "");
-    if (asked.systems.x11) {
-        asked.x = QtOption(argc, argv, "display");
-        if (asked.x == nullptr)
-            asked.x = NonEmptyEnv("DISPLAY");
+        return WaylandAnswer::Unreachable;
+    WaylandAnswer answer = WaylandAnswer::Unreachable;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+        // wl_display (object 1), request 0 "sync", 12 bytes, new callback 2.
+        const std::uint32_t sync[] = {1, 12U << 16U, 2};
+        pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
+        char reply[12];
+        if (send(fd, sync, sizeof(sync), MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof(sync))) {
+            const int ready = poll(&readable, 1, static_cast<int>(std::chrono::milliseconds(kWaylandAnswer).count()));
+            if (ready == 0)
+                answer = WaylandAnswer::Silent;
+            else if (ready == 1 && recv(fd, reply, sizeof(reply), MSG_DONTWAIT) > 0)
+                answer = WaylandAnswer::Answers;
+        }
     }
-    if (asked.systems.wayland)
-        asked.wayland = NonEmptyEnv("WAYLAND_DISPLAY");
-    return asked;
+    close(fd);
+    return answer;
 }
 
 // Why no display that was asked for could be used, had none answered.
 std::string NoneReached(const Asked& asked)
 {
-    if (asked.x != nullptr && asked.wayland != nullptr)
-        return "neither the X display " + Quoted(asked.x) + " nor the Wayland display " + Quoted(asked.wayland) +
-               " can be reached";
-    if (asked.x != nullptr)
-        return "the X display " + Quoted(asked.x) + " cannot be reached";
-    if (asked.wayland != nullptr)
-        return "the Wayland display " + Quoted(asked.wayland) + " cannot be reached";
+    if (!asked.x.empty() && !asked.wayland.empty())
+        return "neither " + NamedX(asked.x) + " nor " + NamedWayland(asked.wayland) + " can be reached";
+    if (!asked.x.empty())
+        return NamedX(asked.x) + " cannot be reached";
+    if (!asked.wayland.empty())
+        return NamedWayland(asked.wayland) + " cannot be reached";
     if (!asked.systems.wayland)
         return "DISPLAY is not set";
     if (!asked.systems.x11)
@@ -229,29 +157,92 @@ std::string NoneReached(const Asked& asked)
 
 }  // namespace
 
-std::string MissingDisplay(int argc, char** argv)
+std::string NamedX(const std::string& display)
 {
-    const Asked asked = WhatWasAsked(argc, argv);
+    return "the X display " + Quoted(display);
+}
+
+std::string NamedWayland(const std::string& display)
+{
+    return "the Wayland display " + Quoted(display);
+}
+
+DisplayChoice ChooseDisplay(const Asked& asked)
+{
     if (asked.systems.other)
         return {};
     XDisplayVerdict x;
-    if (asked.x != nullptr) {
+    if (!asked.x.empty()) {
         x = JudgeXDisplay(asked.x);
-        if (x.problem.empty())
-            return {};
+        if (x.problem.empty()) {
+            // Qt would wait for ever on a Wayland display it tries first
+            // that takes the connection and never answers.
+            const bool waylandSilent = !asked.wayland.empty() && asked.waylandFirst &&
+                                       ProbeWayland(asked.wayland, asked.runtimeDir) == WaylandAnswer::Silent;
+            return {.problem = {}, .onX = waylandSilent};
+        }
     }
-    if (asked.wayland != nullptr && WaylandDisplayAnswers(asked.wayland))
-        return {};
+    if (!asked.wayland.empty()) {
+        switch (ProbeWayland(asked.wayland, asked.runtimeDir)) {
+        case WaylandAnswer::Answers:
+            return {};
+        case WaylandAnswer::Silent:
+            if (!x.reached)
+                return {.problem = NamedWayland(asked.wayland) + " did not answer within " +
+                                   std::to_string(kWaylandAnswer.count()) + " s",
+                        .onX = false};
+            break;
+        case WaylandAnswer::Unreachable:
+            break;
+        }
+    }
     // An X display that answers knows better than the rest what is missing.
-    return x.reached ? x.problem : NoneReached(asked);
+    return {.problem = x.reached ? x.problem : NoneReached(asked), .onX = false};
 }
 
-std::string PlatformNotStarted(int argc, char** argv)
+std::string PlatformNotStarted(const Asked& asked)
 {
-    const Asked asked = WhatWasAsked(argc, argv);
     if (asked.systems.other)
-        return "the platform " + Quoted(asked.request) + " cannot be started";
+        return "the platform " + Quoted(asked.platform) + " cannot be started";
     return NoneReached(asked);
+}
+
+XDisplaySockets XSocketsOf(const std::string& display)
+{
+    // libxcb's local displays: ":N", "unix:N", with an optional ".screen",
+    // found at the abstract socket first, then at the path.
+    XDisplaySockets sockets;
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos)
+        return sockets;
+    const std::string_view host = std::string_view(display).substr(0, colon);
+    if (!host.empty() && host != "unix")
+        return sockets;
+    std::string_view number = std::string_view(display).substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty())
+        return sockets;
+    const std::string path = "/tmp/.X11-unix/X" + std::string(number);
+    sockets.local = SetPath(sockets.abstract, path, true) && SetPath(sockets.path, path, false);
+    return sockets;
+}
+
+bool XDisplayGone(const XDisplaySockets& sockets)
+{
+    if (!sockets.local)
+        return false;
+    const auto gone = [](const sockaddr_un& address, socklen_t size) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const bool refused =
+            connect(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0 && (errno == ECONNREFUSED || errno == ENOENT);
+        close(fd);
+        return refused;
+    };
+    const auto abstractSize = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
+                                                      std::strlen(sockets.abstract.sun_path + 1));
+    return gone(sockets.abstract, abstractSize) && gone(sockets.path, sizeof(sockets.path));
 }
 
 }  // namespace korvessa

@@ -1,0 +1,415 @@
+// SPDX-License-Identifier: MIT
+#include "start_guard.h"
+
+#include "asked.h"
+#include "display_check.h"
+#include "refusal.h"
+#include "session_environment.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QMessageLogContext>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <QtGlobal>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace korvessa {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What Qt says where it cannot start a thread, as Qt 6.4 says it; Qt gives
+// no other sign of it.
+constexpr char kThreadNotStarted[] = "QThread::start: Thread creation error";
+
+constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+
+struct HeldMessage {
+    QtMsgType type;
+    const char* file;  // Qt's own constants, there for the life of the process
+    int line;
+    const char* function;
+    std::optional<QByteArray> category;
+    QString text;
+    std::string written;  // as Qt would write it, for a crash to write
+};
+
+// Everything the guard knows, in one record. The lines are made before the
+// stage that needs them begins, so that the deadline and a signal handler
+// only write them.
+struct GuardState {
+    bool active = false;
+    std::array<std::string, 3> stageLines;
+    std::atomic<int> stage{0};
+    std::string waitsOn;  // the display the current stage waits on
+    std::string xGoneLine;
+    XDisplaySockets xSockets;
+    bool watchesX = false;
+    std::string platformName;  // the plugin Qt loads first, for the line where it fails
+    std::string platformNotStarted;
+    std::string platformNamed;  // "the platform "eglfs"", as asked for
+    std::string runtimeWarningsMark;
+    bool holdWarnings = true;
+    bool holding = false;
+
+    std::mutex mutex;  // Qt's threads may say something too; the deadline waits on it
+    std::condition_variable wake;
+    bool ended = false;
+    Clock::time_point wholeDeadline;
+    Clock::time_point stageDeadline;
+    std::thread watchdog;
+    std::optional<timer_t> timer;  // in its place, where no thread can be made
+    struct sigaction previousAlarm {};
+    sigset_t previousMask{};
+
+    std::vector<HeldMessage> held;
+    std::atomic<std::size_t> heldWritten{0};
+    QtMessageHandler passOn = nullptr;
+    std::array<struct sigaction, kCrashSignals.size()> previousCrash{};
+};
+
+GuardState g;
+
+const std::string& CurrentLine()
+{
+    return g.stageLines[static_cast<std::size_t>(g.stage.load())];
+}
+
+Clock::time_point Deadline()
+{
+    return std::min(g.wholeDeadline, g.stageDeadline);
+}
+
+void Watch()
+{
+    std::unique_lock lock(g.mutex);
+    while (!g.ended) {
+        if (g.wake.wait_until(lock, Deadline()) == std::cv_status::timeout && !g.ended && Clock::now() >= Deadline())
+            EndWithLine(CurrentLine());
+    }
+}
+
+void OnTimer(int)
+{
+    EndWithLine(CurrentLine());
+}
+
+// The deadline on a thread of its own, with every signal blocked there.
+bool StartWatchdog()
+{
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    bool started = true;
+    try {
+        g.watchdog = std::thread(Watch);
+    } catch (const std::system_error&) {
+        started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return started;
+}
+
+void ArmTimer()
+{
+    if (!g.timer)
+        return;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(Deadline().time_since_epoch());
+    itimerspec when{};
+    when.it_value.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+    when.it_value.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+    // steady_clock is CLOCK_MONOTONIC.
+    timer_settime(*g.timer, TIMER_ABSTIME, &when, nullptr);
+}
+
+void StartTimer()
+{
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    timer_t timer{};
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
+        return;
+    g.timer = timer;
+    struct sigaction action {};
+    action.sa_handler = OnTimer;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, &g.previousAlarm);
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarm, &g.previousMask);
+    ArmTimer();
+}
+
+// Why the platform plugin Qt looked for did not load: what Qt said of its
+// file while it looked, or else the loader's own words, which name the
+// library that failed. Empty where it loads, or where no such plugin is
+// installed.
+std::string PluginLoadError()
+{
+    const QString file = QLatin1String("/platforms/libq") + QString::fromStdString(g.platformName) + QLatin1String(".so");
+    {
+        const std::lock_guard lock(g.mutex);
+        for (const HeldMessage& message : g.held) {
+            if (message.text.contains(file))
+                return message.text.toStdString();
+        }
+    }
+    for (const QString& folder : QCoreApplication::libraryPaths()) {
+        if (!QFile::exists(folder + file))
+            continue;
+        QLibrary plugin(folder + file);
+        if (plugin.load())
+            return {};
+        return plugin.errorString().toStdString();
+    }
+    return {};
+}
+
+std::string FatalLine(const QString& text)
+{
+    if (g.watchesX && XDisplayGone(g.xSockets))
+        return g.xGoneLine;
+    // Qt names the platform once it has started it.
+    if (g.holding && QGuiApplication::platformName().isEmpty()) {
+        const std::string error = PluginLoadError();
+        if (!error.empty())
+            return DisplayLine("the Qt platform plugin \"" + g.platformName + "\" cannot be loaded: " + error);
+        return DisplayLine(g.platformNotStarted);
+    }
+    // The first paragraph: Qt follows some of its messages with advice.
+    const qsizetype paragraph = text.indexOf(QLatin1String("\n\n"));
+    return ProgramLine((paragraph < 0 ? text : text.left(paragraph)).toStdString());
+}
+
+void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg)
+        EndWithLine(FatalLine(text));
+    if (text.startsWith(QLatin1String(kThreadNotStarted))) {
+        const qsizetype open = text.indexOf(u'(');
+        const QString why = open < 0 ? QString() : QLatin1String(" ") + text.mid(open);
+        EndWithLine(ProgramLine("Qt could not start a thread it needs to show the window" + why.toStdString()));
+    }
+    if (!g.runtimeWarningsMark.empty() && text.contains(QString::fromStdString(g.runtimeWarningsMark)))
+        return;
+    {
+        const std::lock_guard lock(g.mutex);
+        if (g.holding && (type != QtWarningMsg || g.holdWarnings)) {
+            g.held.push_back(
+                {type, context.file, context.line, context.function,
+                 context.category != nullptr ? std::optional<QByteArray>(context.category) : std::nullopt, text,
+                 qFormatLogMessage(type, context, text).toLocal8Bit().toStdString() + '\n'});
+            return;
+        }
+    }
+    g.passOn(type, context, text);
+}
+
+void PassOnHeld()
+{
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard lock(g.mutex);
+        g.holding = false;
+        held = std::exchange(g.held, {});
+        g.heldWritten = 0;
+    }
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(message.file, message.line, message.function,
+                                         message.category ? message.category->constData() : nullptr);
+        g.passOn(message.type, context, message.text);
+    }
+}
+
+std::size_t SignalIndex(int signal)
+{
+    std::size_t i = 0;
+    while (i + 1 < kCrashSignals.size() && kCrashSignals[i] != signal)
+        ++i;
+    return i;
+}
+
+void OnCrash(int signal, siginfo_t* info, void*)
+{
+    const int savedErrno = errno;
+    if ((signal == SIGSEGV || signal == SIGBUS) && g.watchesX && XDisplayGone(g.xSockets))
+        EndWithLine(g.xGoneLine);
+    // What Qt said on its way to the crash; the list is not locked, as the
+    // crash may have come while it was.
+    const std::size_t count = g.held.size();
+    for (std::size_t i = g.heldWritten; i < count; ++i)
+        WriteLine(g.held[i].written);
+    sigaction(signal, &g.previousCrash[SignalIndex(signal)], nullptr);
+    errno = savedErrno;
+    // A fault comes again once the handler returns; a signal sent comes again.
+    if (info->si_code <= 0)
+        raise(signal);
+}
+
+void CatchCrashes()
+{
+    struct sigaction action {};
+    action.sa_sigaction = OnCrash;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
+        sigaction(kCrashSignals[i], &action, &g.previousCrash[i]);
+}
+
+void RestoreCrashHandlers()
+{
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
+        sigaction(kCrashSignals[i], &g.previousCrash[i], nullptr);
+}
+
+// Ends the guard once the window has painted and the event loop is back.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(StartGuard& guard, QWidget& window) : QObject(&window), guard_(guard) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                guard_.End();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    StartGuard& guard_;
+};
+
+// The name of the first plugin Qt loads for the request.
+std::string FirstPlatform(const Asked& asked)
+{
+    std::string name = asked.platform.substr(0, asked.platform.find(';'));
+    name = name.substr(0, name.find(':'));
+    if (name.empty())
+        return asked.waylandFirst ? "wayland" : "xcb";
+    return name;
+}
+
+}  // namespace
+
+StartGuard::StartGuard(const Asked& asked, const SessionEnvironment& session)
+{
+    g.active = true;
+    g.ended = false;
+    g.wholeDeadline = Clock::now() + kStartBound;
+    g.stageDeadline = g.wholeDeadline;
+    g.stage = static_cast<int>(StartStage::ProbingX);
+    g.stageLines.fill(DisplayLine("it did not start within " + std::to_string(kStartBound.count()) + " s"));
+    g.platformName = FirstPlatform(asked);
+    g.platformNotStarted = PlatformNotStarted(asked);
+    g.platformNamed = "the platform \"" + asked.platform + '"';
+    g.runtimeWarningsMark = session.runtimeWarningsMark;
+    g.holdWarnings = !asked.fatalWarnings;
+    g.watchesX = !asked.x.empty() && !asked.systems.other;
+    if (g.watchesX) {
+        g.xSockets = XSocketsOf(asked.x);
+        g.xGoneLine = DisplayLine(NamedX(asked.x) + " cannot be reached");
+    }
+    g.passOn = qInstallMessageHandler(OnMessage);
+    CatchCrashes();
+    if (!StartWatchdog())
+        StartTimer();
+}
+
+StartGuard::~StartGuard()
+{
+    End();
+}
+
+void StartGuard::Enter(StartStage stage, const std::string& display)
+{
+    std::string line;
+    switch (stage) {
+    case StartStage::ProbingX:
+        line = DisplayLine(display + " did not answer within " + std::to_string(kXAnswer.count()) + " s");
+        break;
+    case StartStage::CreatingApplication:
+        line = display.empty() ? DisplayLine(g.platformNamed + " did not start within " + std::to_string(kStartBound.count()) + " s")
+                               : DisplayLine(display + " stopped answering while the application was being made");
+        break;
+    case StartStage::MakingWindow:
+        line = display.empty() ? DisplayLine("the window was not shown within " + std::to_string(kStartBound.count()) + " s")
+                               : DisplayLine(display + " stopped answering while the window was being made");
+        break;
+    }
+    {
+        const std::lock_guard lock(g.mutex);
+        g.stageLines[static_cast<std::size_t>(stage)] = std::move(line);
+        g.stage = static_cast<int>(stage);
+        g.stageDeadline = stage == StartStage::ProbingX ? Clock::now() + kXAnswer : g.wholeDeadline;
+        g.holding = stage == StartStage::CreatingApplication;
+    }
+    g.wake.notify_one();
+    ArmTimer();
+}
+
+void StartGuard::ApplicationCreated(const std::string& notStarted)
+{
+    // A platform such as linuxfb without a frame buffer starts with no
+    // screen, and Qt aborts at the first window.
+    if (QGuiApplication::primaryScreen() == nullptr)
+        EndWithLine(DisplayLine(notStarted));
+    PassOnHeld();
+}
+
+void StartGuard::EndAtFirstFrame(QWidget& window)
+{
+    new FirstFrame(*this, window);
+}
+
+void StartGuard::End()
+{
+    if (!g.active)
+        return;
+    g.active = false;
+    {
+        const std::lock_guard lock(g.mutex);
+        g.ended = true;
+    }
+    g.wake.notify_one();
+    if (g.watchdog.joinable())
+        g.watchdog.join();
+    if (g.timer) {
+        timer_delete(*g.timer);
+        g.timer.reset();
+        sigaction(SIGALRM, &g.previousAlarm, nullptr);
+        pthread_sigmask(SIG_SETMASK, &g.previousMask, nullptr);
+    }
+    RestoreCrashHandlers();
+    PassOnHeld();
+    qInstallMessageHandler(g.passOn);
+}
+
+}  // namespace korvessa
