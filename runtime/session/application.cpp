@@ -28,20 +28,16 @@ QtCommandLine::QtCommandLine(int argc, char** argv, bool onX) : words_(argv, arg
     words_.push_back(nullptr);
 }
 
-std::string DisplayInUse(const Asked& asked)
+Waiting DisplayInUse(const Asked& asked)
 {
     if (asked.systems.other)
-        return {};
-    const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland")))
-        return NamedWayland(asked.wayland);
-    return NamedX(asked.x);
+        return Waiting::OnPlatform;
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? Waiting::OnWayland : Waiting::OnX;
 }
 
 QtCommandLine ProbeDisplays(int argc, char** argv, const Asked& asked, StartGuard& guard)
 {
-    guard.Enter(StartStage::ProbingX, NamedX(asked.x));
-    const DisplayChoice choice = ChooseDisplay(asked);
+    const DisplayChoice choice = ChooseDisplay(asked, [&guard] { guard.Enter(StartStage::ProbingX, Waiting::OnX); });
     if (!choice.problem.empty())
         EndWithLine(DisplayLine(choice.problem));
     return {argc, argv, choice.onX};
@@ -49,12 +45,12 @@ QtCommandLine ProbeDisplays(int argc, char** argv, const Asked& asked, StartGuar
 
 std::unique_ptr<QApplication> CreateApplication(QtCommandLine& commandLine, const Asked& asked, StartGuard& guard)
 {
-    std::string waitsOn;
+    Waiting waiting = Waiting::OnPlatform;
     if (!asked.systems.other)
-        waitsOn = asked.x.empty() || (asked.waylandFirst && !asked.wayland.empty() && !commandLine.OnX())
-                      ? NamedWayland(asked.wayland)
-                      : NamedX(asked.x);
-    guard.Enter(StartStage::CreatingApplication, waitsOn);
+        waiting = asked.x.empty() || (asked.waylandFirst && !asked.wayland.empty() && !commandLine.OnX())
+                      ? Waiting::OnWayland
+                      : Waiting::OnX;
+    guard.Enter(StartStage::CreatingApplication, waiting);
     std::unique_ptr<QApplication> application = std::make_unique<QApplication>(commandLine.Count(), commandLine.Words());
     guard.ApplicationCreated(PlatformNotStarted(asked));
     return application;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <vector>
 
 class QApplication;
@@ -11,6 +10,7 @@ namespace korvessa {
 
 struct Asked;
 class StartGuard;
+enum class Waiting;
 
 // The command line Qt is given: the program's own, and where the probes
 // chose X over a Wayland display that does not answer, "-platform xcb" after
@@ -39,8 +39,7 @@ private:
 [[nodiscard]] std::unique_ptr<QApplication> CreateApplication(QtCommandLine& commandLine, const Asked& asked,
                                                               StartGuard& guard);
 
-// The display the window is made on, as the guard's lines name it, empty for
-// a platform of another kind.
-[[nodiscard]] std::string DisplayInUse(const Asked& asked);
+// What the window is made on, once the application object exists.
+[[nodiscard]] Waiting DisplayInUse(const Asked& asked);
 
 }  // namespace korvessa

@@ -7,10 +7,13 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <netdb.h>
 #include <poll.h>
 #include <string_view>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace korvessa {
@@ -92,51 +95,48 @@ XDisplayVerdict JudgeXDisplay(const std::string& display)
     return verdict;
 }
 
-bool SetPath(sockaddr_un& address, std::string_view path, bool abstract)
+// Adds a Unix socket's address: a path, or with `abstract` a name in the
+// abstract namespace.
+void AddUnix(DisplaySocket& display, std::string_view path, bool abstract)
 {
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::size_t start = abstract ? 1 : 0;
-    if (start + path.size() >= sizeof(address.sun_path))
-        return false;
+    if (path.empty() || start + path.size() >= sizeof(address.sun_path) || display.count == 2)
+        return;
     std::memcpy(address.sun_path + start, path.data(), path.size());
-    return true;
+    std::memcpy(&display.addresses[display.count], &address, sizeof(address));
+    display.sizes[display.count] = static_cast<socklen_t>(abstract ? offsetof(sockaddr_un, sun_path) + 1 + path.size()
+                                                                    : sizeof(address));
+    ++display.count;
 }
 
-enum class WaylandAnswer { Answers, Silent, Unreachable };
-
-// Where libwayland-client looks: an absolute path as it is, any other name
-// in XDG_RUNTIME_DIR. A compositor that takes the connection answers the
-// display's first request, a sync, with the callback's done event.
-WaylandAnswer ProbeWayland(const std::string& display, const std::string& runtimeDir)
+int Milliseconds(std::chrono::milliseconds bound)
 {
-    std::string path = display;
-    if (path.front() != '/') {
-        if (runtimeDir.empty())
-            return WaylandAnswer::Unreachable;
-        path = runtimeDir + '/' + path;
-    }
-    sockaddr_un address{};
-    if (!SetPath(address, path, false))
-        return WaylandAnswer::Unreachable;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return WaylandAnswer::Unreachable;
-    WaylandAnswer answer = WaylandAnswer::Unreachable;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-        // wl_display (object 1), request 0 "sync", 12 bytes, new callback 2.
-        const std::uint32_t sync[] = {1, 12U << 16U, 2};
-        pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
-        char reply[12];
-        if (send(fd, sync, sizeof(sync), MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof(sync))) {
-            const int ready = poll(&readable, 1, static_cast<int>(std::chrono::milliseconds(kWaylandAnswer).count()));
-            if (ready == 0)
-                answer = WaylandAnswer::Silent;
-            else if (ready == 1 && recv(fd, reply, sizeof(reply), MSG_DONTWAIT) > 0)
-                answer = WaylandAnswer::Answers;
-        }
-    }
-    close(fd);
-    return answer;
+    return static_cast<int>(bound.count());
+}
+
+enum class Connected { Yes, Refused, Unknown };
+
+// A non-blocking connection to the address, within the bound.
+Connected ConnectWithin(int fd, const sockaddr_storage& address, socklen_t size, std::chrono::milliseconds bound)
+{
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0)
+        return Connected::Yes;
+    if (errno == ECONNREFUSED || errno == ENOENT)
+        return Connected::Refused;
+    if (errno != EINPROGRESS && errno != EAGAIN)
+        return Connected::Unknown;
+    pollfd writable{.fd = fd, .events = POLLOUT, .revents = 0};
+    if (poll(&writable, 1, Milliseconds(bound)) != 1)
+        return Connected::Unknown;
+    int error = 0;
+    socklen_t length = sizeof(error);
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return Connected::Unknown;
+    if (error == 0)
+        return Connected::Yes;
+    return error == ECONNREFUSED || error == ENOENT ? Connected::Refused : Connected::Unknown;
 }
 
 // Why no display that was asked for could be used, had none answered.
@@ -167,32 +167,39 @@ std::string NamedWayland(const std::string& display)
     return "the Wayland display " + Quoted(display);
 }
 
-DisplayChoice ChooseDisplay(const Asked& asked)
+DisplayChoice ChooseDisplay(const Asked& asked, const std::function<void()>& beforeX)
 {
     if (asked.systems.other)
         return {};
+    std::optional<DisplayAnswer> wayland;
+    const auto askWayland = [&] {
+        if (!wayland)
+            wayland = AskDisplay(WaylandSocketOf(asked.wayland, asked.runtimeDir), kWaylandAnswer);
+        return *wayland;
+    };
+    // Qt would wait for ever on a Wayland display it tries first that takes
+    // the connection and never answers.
+    if (!asked.wayland.empty() && asked.waylandFirst && askWayland() == DisplayAnswer::Answers)
+        return {};
     XDisplayVerdict x;
     if (!asked.x.empty()) {
+        beforeX();
         x = JudgeXDisplay(asked.x);
-        if (x.problem.empty()) {
-            // Qt would wait for ever on a Wayland display it tries first
-            // that takes the connection and never answers.
-            const bool waylandSilent = !asked.wayland.empty() && asked.waylandFirst &&
-                                       ProbeWayland(asked.wayland, asked.runtimeDir) == WaylandAnswer::Silent;
-            return {.problem = {}, .onX = waylandSilent};
-        }
+        if (x.problem.empty())
+            return {.problem = {}, .onX = wayland == DisplayAnswer::Silent};
     }
     if (!asked.wayland.empty()) {
-        switch (ProbeWayland(asked.wayland, asked.runtimeDir)) {
-        case WaylandAnswer::Answers:
+        switch (askWayland()) {
+        case DisplayAnswer::Answers:
             return {};
-        case WaylandAnswer::Silent:
+        case DisplayAnswer::Silent:
             if (!x.reached)
                 return {.problem = NamedWayland(asked.wayland) + " did not answer within " +
                                    std::to_string(kWaylandAnswer.count()) + " s",
                         .onX = false};
             break;
-        case WaylandAnswer::Unreachable:
+        case DisplayAnswer::Gone:
+        case DisplayAnswer::Unknown:
             break;
         }
     }
@@ -207,42 +214,84 @@ std::string PlatformNotStarted(const Asked& asked)
     return NoneReached(asked);
 }
 
-XDisplaySockets XSocketsOf(const std::string& display)
+DisplaySocket XSocketOf(const std::string& display)
 {
-    // libxcb's local displays: ":N", "unix:N", with an optional ".screen",
-    // found at the abstract socket first, then at the path.
-    XDisplaySockets sockets;
+    DisplaySocket socket;
     const std::size_t colon = display.rfind(':');
     if (colon == std::string::npos)
-        return sockets;
-    const std::string_view host = std::string_view(display).substr(0, colon);
-    if (!host.empty() && host != "unix")
-        return sockets;
-    std::string_view number = std::string_view(display).substr(colon + 1);
+        return socket;
+    const std::string host = display.substr(0, colon);
+    std::string number = display.substr(colon + 1);
     number = number.substr(0, number.find('.'));
-    if (number.empty())
-        return sockets;
-    const std::string path = "/tmp/.X11-unix/X" + std::string(number);
-    sockets.local = SetPath(sockets.abstract, path, true) && SetPath(sockets.path, path, false);
-    return sockets;
+    unsigned value = 0;
+    const auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (parsed.ec != std::errc() || parsed.ptr != number.data() + number.size() || value > 59535)
+        return socket;
+    if (host.empty() || host == "unix") {
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        AddUnix(socket, path, true);
+        AddUnix(socket, path, false);
+        return socket;
+    }
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(6000 + value).c_str(), &hints, &found) != 0)
+        return socket;
+    for (const addrinfo* address = found; address != nullptr && socket.count < 2; address = address->ai_next) {
+        std::memcpy(&socket.addresses[socket.count], address->ai_addr, address->ai_addrlen);
+        socket.sizes[socket.count] = address->ai_addrlen;
+        ++socket.count;
+    }
+    freeaddrinfo(found);
+    return socket;
 }
 
-bool XDisplayGone(const XDisplaySockets& sockets)
+DisplaySocket WaylandSocketOf(const std::string& display, const std::string& runtimeDir)
 {
-    if (!sockets.local)
-        return false;
-    const auto gone = [](const sockaddr_un& address, socklen_t size) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    DisplaySocket socket;
+    socket.wayland = true;
+    if (display.front() == '/')
+        AddUnix(socket, display, false);
+    else if (!runtimeDir.empty())
+        AddUnix(socket, runtimeDir + '/' + display, false);
+    return socket;
+}
+
+DisplayAnswer AskDisplay(const DisplaySocket& display, std::chrono::milliseconds bound)
+{
+    // An X connection setup, least significant byte first, protocol 11.0,
+    // with no authorisation: a server answers it, if only to refuse it.
+    static constexpr unsigned char kXSetup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // wl_display (object 1), request 0 "sync", 12 bytes, new callback 2;
+    // the compositor answers with the callback's done event.
+    static constexpr std::uint32_t kWaylandSync[3] = {1, 12U << 16U, 2};
+    const void* request = display.wayland ? static_cast<const void*>(kWaylandSync) : kXSetup;
+    if (display.count == 0)
+        return DisplayAnswer::Unknown;
+    for (int i = 0; i < display.count; ++i) {
+        const int fd = socket(display.addresses[i].ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
-            return false;
-        const bool refused =
-            connect(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0 && (errno == ECONNREFUSED || errno == ENOENT);
+            return DisplayAnswer::Unknown;
+        const Connected connected = ConnectWithin(fd, display.addresses[i], display.sizes[i], bound);
+        if (connected == Connected::Refused) {
+            close(fd);
+            continue;
+        }
+        DisplayAnswer answer = DisplayAnswer::Unknown;
+        if (connected == Connected::Yes && send(fd, request, 12, MSG_NOSIGNAL) == 12) {
+            pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
+            const int ready = poll(&readable, 1, Milliseconds(bound));
+            char reply[1];
+            if (ready == 0)
+                answer = DisplayAnswer::Silent;
+            else if (ready == 1)
+                answer = recv(fd, reply, sizeof(reply), MSG_DONTWAIT) > 0 ? DisplayAnswer::Answers : DisplayAnswer::Gone;
+        }
         close(fd);
-        return refused;
-    };
-    const auto abstractSize = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
-                                                      std::strlen(sockets.abstract.sun_path + 1));
-    return gone(sockets.abstract, abstractSize) && gone(sockets.path, sizeof(sockets.path));
+        return answer;
+    }
+    return DisplayAnswer::Gone;
 }
 
 }  // namespace korvessa

@@ -4,8 +4,9 @@
 #include "asked.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
-#include <sys/un.h>
+#include <sys/socket.h>
 
 namespace korvessa {
 
@@ -27,11 +28,11 @@ struct DisplayChoice {
     bool onX = false;     // Qt is to take X: the Wayland display it would try first does not answer
 };
 
-// Connects to the X display without a bound of its own (the caller's
-// deadline bounds it) and to a Wayland display with kWaylandAnswer. Where
-// nothing can show the window, `problem` is the end of a one-line message:
-// "neither DISPLAY nor WAYLAND_DISPLAY is set".
-[[nodiscard]] DisplayChoice ChooseDisplay(const Asked& asked);
+// Connects to a Wayland display with kWaylandAnswer as its bound, and to the
+// X display without one of its own: `beforeX` is called first, for the
+// caller to bound it. Where nothing can show the window, `problem` is the
+// end of a one-line message: "neither DISPLAY nor WAYLAND_DISPLAY is set".
+[[nodiscard]] DisplayChoice ChooseDisplay(const Asked& asked, const std::function<void()>& beforeX);
 
 // What was asked for, as the end of the same message, for where Qt fails to
 // start it after all: "the platform "eglfs" cannot be started", or, for X and
@@ -42,19 +43,30 @@ struct DisplayChoice {
 [[nodiscard]] std::string NamedX(const std::string& display);
 [[nodiscard]] std::string NamedWayland(const std::string& display);
 
-// The local sockets an X display listens on, prepared beforehand so that a
-// signal handler can tell whether the display is still there.
-struct XDisplaySockets {
-    bool local = false;  // a display on this machine, which the sockets name
-    sockaddr_un abstract{};
-    sockaddr_un path{};
+// Where a display listens, found out beforehand (a host name looked up, a
+// path made), so that a signal handler or the guard's own thread can ask it
+// again at any moment.
+struct DisplaySocket {
+    bool wayland = false;  // else X
+    int count = 0;         // of the addresses below, tried in turn
+    sockaddr_storage addresses[2]{};
+    socklen_t sizes[2]{};
 };
-[[nodiscard]] XDisplaySockets XSocketsOf(const std::string& display);
+// libxcb's places: a local display (":N", "unix:N") at the abstract socket,
+// then at the path; "host:N" at TCP port 6000 + N of the host. None for
+// names it cannot place.
+[[nodiscard]] DisplaySocket XSocketOf(const std::string& display);
+// libwayland-client's place: an absolute path as it is, any other name in
+// the runtime folder.
+[[nodiscard]] DisplaySocket WaylandSocketOf(const std::string& display, const std::string& runtimeDir);
 
-// Whether a fresh connection to the local display is refused or finds no
-// socket: the display has gone. False where it cannot tell, such as for a
-// display over the network or with no descriptor to spare. Safe in a signal
-// handler.
-[[nodiscard]] bool XDisplayGone(const XDisplaySockets& sockets);
+enum class DisplayAnswer { Answers, Silent, Gone, Unknown };
+
+// Opens a fresh connection and sends the first request (an X connection
+// setup, a Wayland sync) and waits up to `bound` for anything back: Gone
+// where every address refuses the connection or has no socket, Unknown
+// where it cannot tell (no descriptor to spare, no address). Only system
+// calls that a signal handler may make.
+[[nodiscard]] DisplayAnswer AskDisplay(const DisplaySocket& display, std::chrono::milliseconds bound);
 
 }  // namespace korvessa

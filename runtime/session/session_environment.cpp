@@ -81,9 +81,11 @@ bool SessionBusConfigured(const char* busAddress, const char* runtimeDir)
     return lstat(socket.c_str(), &status) == 0 && status.st_uid == getuid() && S_ISSOCK(status.st_mode);
 }
 
-SessionEnvironment SetSessionEnvironment(const Asked& asked)
+namespace {
+
+// The buses: none launched, none waited on for ever.
+void SetBuses(const Asked& asked, SessionEnvironment& session)
 {
-    SessionEnvironment session;
     const char* runtimeDir = asked.runtimeDir.empty() ? nullptr : asked.runtimeDir.c_str();
     const char* busAddress = asked.sessionBus.empty() ? nullptr : asked.sessionBus.c_str();
     if (!SessionBusConfigured(busAddress, runtimeDir)) {
@@ -94,20 +96,36 @@ SessionEnvironment SetSessionEnvironment(const Asked& asked)
             session.screenReaderProblem = Silence("the session bus", address);
             setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
             unsetenv("AT_SPI_BUS_ADDRESS");
-        } else if (!asked.accessibilityBus.empty() && BusSilent(asked.accessibilityBus)) {
-            session.screenReaderProblem = Silence("the accessibility bus", asked.accessibilityBus);
-            setenv("AT_SPI_BUS_ADDRESS", "disabled:", 1);
+            return;
         }
     }
+    // Qt takes this address as it is, with or without a session bus.
+    if (!asked.accessibilityBus.empty() && BusSilent(asked.accessibilityBus)) {
+        session.screenReaderProblem = Silence("the accessibility bus", asked.accessibilityBus);
+        setenv("AT_SPI_BUS_ADDRESS", "disabled:", 1);
+    }
+}
 
+// The runtime folder: none made.
+void SetRuntimeFolder(const Asked& asked, SessionEnvironment& session)
+{
     if (RuntimeFolderUsable(asked.runtimeDir))
-        return session;
+        return;
     if (Missing(asked.runtimeDir))
         unsetenv("XDG_RUNTIME_DIR");
     if (!asked.fatalWarnings) {
         setenv("TMPDIR", kNoTempFolder, 1);
         session.runtimeWarningsMark = std::string(kNoTempFolder) + "/runtime-";
     }
+}
+
+}  // namespace
+
+SessionEnvironment SetSessionEnvironment(const Asked& asked)
+{
+    SessionEnvironment session;
+    SetBuses(asked, session);
+    SetRuntimeFolder(asked, session);
     return session;
 }
 

@@ -61,10 +61,15 @@ struct GuardState {
     bool active = false;
     std::array<std::string, 3> stageLines;
     std::atomic<int> stage{0};
-    std::string waitsOn;  // the display the current stage waits on
+    std::string xNamed;
+    std::string waylandNamed;
     std::string xGoneLine;
-    XDisplaySockets xSockets;
+    std::string platformLine;  // where a platform of another kind does not start
+    std::string slowLine;  // where a display answers for ever and the window never comes
+    DisplaySocket xSocket;
+    DisplaySocket waylandSocket;
     bool watchesX = false;
+    std::atomic<const DisplaySocket*> watched{nullptr};  // the display the stage waits on
     std::string platformName;  // the plugin Qt loads first, for the line where it fails
     std::string platformNotStarted;
     std::string platformNamed;  // "the platform "eglfs"", as asked for
@@ -75,8 +80,8 @@ struct GuardState {
     std::mutex mutex;  // Qt's threads may say something too; the deadline waits on it
     std::condition_variable wake;
     bool ended = false;
-    Clock::time_point wholeDeadline;
-    Clock::time_point stageDeadline;
+    Clock::time_point limit;          // the start's last moment
+    Clock::time_point stageDeadline;  // when the display is asked again, or the stage ends
     std::thread watchdog;
     std::optional<timer_t> timer;  // in its place, where no thread can be made
     struct sigaction previousAlarm {};
@@ -97,21 +102,46 @@ const std::string& CurrentLine()
 
 Clock::time_point Deadline()
 {
-    return std::min(g.wholeDeadline, g.stageDeadline);
+    return std::min(g.limit, g.stageDeadline);
+}
+
+// At a deadline: whether the start may go on, for another kXAnswer, as the
+// display it waits on still answers; otherwise ends it with the stage's
+// line. Only what a signal handler may do.
+bool StillAnswering()
+{
+    if (Clock::now() >= g.limit)
+        EndWithLine(g.watched.load() != nullptr ? g.slowLine : CurrentLine());
+    const DisplaySocket* display = g.watched.load();
+    if (display == nullptr || g.stage.load() == static_cast<int>(StartStage::ProbingX))
+        EndWithLine(CurrentLine());
+    const DisplayAnswer answer = AskDisplay(*display, kXAnswer);
+    if (answer == DisplayAnswer::Silent || answer == DisplayAnswer::Gone)
+        EndWithLine(CurrentLine());
+    return true;
 }
 
 void Watch()
 {
     std::unique_lock lock(g.mutex);
     while (!g.ended) {
-        if (g.wake.wait_until(lock, Deadline()) == std::cv_status::timeout && !g.ended && Clock::now() >= Deadline())
-            EndWithLine(CurrentLine());
+        if (g.wake.wait_until(lock, Deadline()) != std::cv_status::timeout || g.ended || Clock::now() < Deadline())
+            continue;
+        lock.unlock();
+        StillAnswering();
+        lock.lock();
+        g.stageDeadline = Clock::now() + kXAnswer;
     }
 }
 
+void ArmTimer(Clock::time_point when);
+
 void OnTimer(int)
 {
-    EndWithLine(CurrentLine());
+    const int savedErrno = errno;
+    if (StillAnswering())
+        ArmTimer(Clock::now() + kXAnswer);
+    errno = savedErrno;
 }
 
 // The deadline on a thread of its own, with every signal blocked there.
@@ -131,16 +161,16 @@ bool StartWatchdog()
     return started;
 }
 
-void ArmTimer()
+void ArmTimer(Clock::time_point when)
 {
     if (!g.timer)
         return;
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(Deadline().time_since_epoch());
-    itimerspec when{};
-    when.it_value.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
-    when.it_value.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
     // steady_clock is CLOCK_MONOTONIC.
-    timer_settime(*g.timer, TIMER_ABSTIME, &when, nullptr);
+    const auto at = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min(when, g.limit).time_since_epoch());
+    itimerspec value{};
+    value.it_value.tv_sec = static_cast<time_t>(at.count() / 1'000'000'000);
+    value.it_value.tv_nsec = static_cast<long>(at.count() % 1'000'000'000);
+    timer_settime(*g.timer, TIMER_ABSTIME, &value, nullptr);
 }
 
 void StartTimer()
@@ -160,7 +190,7 @@ void StartTimer()
     sigemptyset(&alarm);
     sigaddset(&alarm, SIGALRM);
     pthread_sigmask(SIG_UNBLOCK, &alarm, &g.previousMask);
-    ArmTimer();
+    ArmTimer(Deadline());
 }
 
 // Why the platform plugin Qt looked for did not load: what Qt said of its
@@ -190,7 +220,7 @@ std::string PluginLoadError()
 
 std::string FatalLine(const QString& text)
 {
-    if (g.watchesX && XDisplayGone(g.xSockets))
+    if (g.watchesX && AskDisplay(g.xSocket, kXAnswer) == DisplayAnswer::Gone)
         return g.xGoneLine;
     // Qt names the platform once it has started it.
     if (g.holding && QGuiApplication::platformName().isEmpty()) {
@@ -255,7 +285,7 @@ std::size_t SignalIndex(int signal)
 void OnCrash(int signal, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
-    if ((signal == SIGSEGV || signal == SIGBUS) && g.watchesX && XDisplayGone(g.xSockets))
+    if ((signal == SIGSEGV || signal == SIGBUS) && g.watchesX && AskDisplay(g.xSocket, kXAnswer) == DisplayAnswer::Gone)
         EndWithLine(g.xGoneLine);
     // What Qt said on its way to the crash; the list is not locked, as the
     // crash may have come while it was.
@@ -323,19 +353,28 @@ StartGuard::StartGuard(const Asked& asked, const SessionEnvironment& session)
 {
     g.active = true;
     g.ended = false;
-    g.wholeDeadline = Clock::now() + kStartBound;
-    g.stageDeadline = g.wholeDeadline;
+    const bool display = !asked.systems.other;
+    g.limit = Clock::now() + (display ? kSlowStartLimit : kPlatformLimit);
+    g.stageDeadline = g.limit;
     g.stage = static_cast<int>(StartStage::ProbingX);
-    g.stageLines.fill(DisplayLine("it did not start within " + std::to_string(kStartBound.count()) + " s"));
     g.platformName = FirstPlatform(asked);
     g.platformNotStarted = PlatformNotStarted(asked);
     g.platformNamed = "the platform \"" + asked.platform + '"';
+    g.platformLine = DisplayLine(g.platformNamed + " did not start within " + std::to_string(kPlatformLimit.count()) + " s");
+    g.stageLines.fill(g.platformLine);
+    g.slowLine = DisplayLine("the window was not shown within " + std::to_string(kSlowStartLimit.count()) +
+                             " s, though the display answers");
     g.runtimeWarningsMark = session.runtimeWarningsMark;
     g.holdWarnings = !asked.fatalWarnings;
-    g.watchesX = !asked.x.empty() && !asked.systems.other;
+    g.watchesX = display && !asked.x.empty();
     if (g.watchesX) {
-        g.xSockets = XSocketsOf(asked.x);
-        g.xGoneLine = DisplayLine(NamedX(asked.x) + " cannot be reached");
+        g.xNamed = NamedX(asked.x);
+        g.xSocket = XSocketOf(asked.x);
+        g.xGoneLine = DisplayLine(g.xNamed + " cannot be reached");
+    }
+    if (display && !asked.wayland.empty()) {
+        g.waylandNamed = NamedWayland(asked.wayland);
+        g.waylandSocket = WaylandSocketOf(asked.wayland, asked.runtimeDir);
     }
     g.passOn = qInstallMessageHandler(OnMessage);
     CatchCrashes();
@@ -348,31 +387,36 @@ StartGuard::~StartGuard()
     End();
 }
 
-void StartGuard::Enter(StartStage stage, const std::string& display)
+void StartGuard::Enter(StartStage stage, Waiting waiting)
 {
+    const std::string& named = waiting == Waiting::OnX ? g.xNamed : g.waylandNamed;
+    const DisplaySocket* socket = nullptr;
+    if (waiting != Waiting::OnPlatform)
+        socket = waiting == Waiting::OnX ? &g.xSocket : &g.waylandSocket;
     std::string line;
     switch (stage) {
     case StartStage::ProbingX:
-        line = DisplayLine(display + " did not answer within " + std::to_string(kXAnswer.count()) + " s");
+        line = DisplayLine(named + " did not answer within " + std::to_string(kXAnswer.count()) + " s");
         break;
     case StartStage::CreatingApplication:
-        line = display.empty() ? DisplayLine(g.platformNamed + " did not start within " + std::to_string(kStartBound.count()) + " s")
-                               : DisplayLine(display + " stopped answering while the application was being made");
+        line = socket == nullptr ? g.platformLine
+                                 : DisplayLine(named + " stopped answering while the application was being made");
         break;
     case StartStage::MakingWindow:
-        line = display.empty() ? DisplayLine("the window was not shown within " + std::to_string(kStartBound.count()) + " s")
-                               : DisplayLine(display + " stopped answering while the window was being made");
+        line = socket == nullptr ? DisplayLine("the window was not shown within " + std::to_string(kPlatformLimit.count()) + " s")
+                                 : DisplayLine(named + " stopped answering while the window was being made");
         break;
     }
     {
         const std::lock_guard lock(g.mutex);
         g.stageLines[static_cast<std::size_t>(stage)] = std::move(line);
         g.stage = static_cast<int>(stage);
-        g.stageDeadline = stage == StartStage::ProbingX ? Clock::now() + kXAnswer : g.wholeDeadline;
+        g.watched = socket;
+        g.stageDeadline = Clock::now() + kXAnswer;
         g.holding = stage == StartStage::CreatingApplication;
     }
     g.wake.notify_one();
-    ArmTimer();
+    ArmTimer(Deadline());
 }
 
 void StartGuard::ApplicationCreated(const std::string& notStarted)

@@ -18,14 +18,18 @@ struct SessionEnvironment;
 // - One deadline for the whole start, on a thread of its own that waits on
 //   the monotonic clock, so that no signal mask, no ignored signal and no
 //   change of the clock can defeat it; where no thread can be made, a
-//   monotonic timer's signal, unblocked for the start, in its place. Its
-//   line names the stage that did not finish.
+//   monotonic timer's signal, unblocked for the start, in its place. While
+//   Qt works with a display, the deadline asks the display again, on a
+//   fresh connection, each time kXAnswer passes: a display that no longer
+//   answers ends the start with a line that names the stage that did not
+//   finish; one that answers, however slowly, gets more time, up to
+//   kSlowStartLimit.
 // - One message handler: a fatal message of Qt's or of a plugin's is the
 //   line (where the platform plugin fails to load, the line names what
-//   failed); what Qt says meanwhile while it creates the application object
-//   is held back, as it is no news beside that line, and goes where it
-//   would have gone once the object exists. Where Qt is to abort at its
-//   first warning, nothing is held.
+//   failed); what Qt says while it creates the application object is held
+//   back, as it is no news beside that line, and goes where it would have
+//   gone once the object exists. Where Qt is to abort at its first warning,
+//   no warning is held.
 // - A crash stays a crash, with its signal, status and core, after the held
 //   messages are written; unless it comes while the X display Qt reads has
 //   just gone, as Qt's X platform reads the replies of a server that has
@@ -33,14 +37,19 @@ struct SessionEnvironment;
 //   reached.
 // One guard at a time; it costs nothing once the first frame is drawn.
 
-// A display forwarded over a slow link, at a few tenths of a second a
-// reply, still gets its window within it; a user waits no longer for a line.
-inline constexpr std::chrono::seconds kStartBound{15};
-// The first answer of an X server is one reply; a server that gives none in
-// this time gives none at all.
+// A display answers a request within this time or not at all: a stalled
+// display gets its line within twice this from its last answer.
 inline constexpr std::chrono::seconds kXAnswer{5};
+// A display forwarded over a slow link, a few tenths of a second a reply,
+// keeps answering and gets its window well within this; one that trickles
+// for ever does not keep the start waiting for ever.
+inline constexpr std::chrono::seconds kSlowStartLimit{60};
+// A platform of another kind, which the guard cannot ask, has this long.
+inline constexpr std::chrono::seconds kPlatformLimit{20};
 
 enum class StartStage { ProbingX, CreatingApplication, MakingWindow };
+// The display a stage waits on.
+enum class Waiting { OnX, OnWayland, OnPlatform };
 
 class StartGuard {
 public:
@@ -52,9 +61,8 @@ public:
     StartGuard(const StartGuard&) = delete;
     StartGuard& operator=(const StartGuard&) = delete;
 
-    // The stage the start is in from now on, and the display it waits on
-    // ("the X display ":0""), empty where it waits on none.
-    void Enter(StartStage stage, const std::string& display);
+    // The stage the start is in from now on, and what it waits on.
+    void Enter(StartStage stage, Waiting waiting);
     // The application object exists: the messages held while it was made go
     // where they would have gone. Where it has no screen to show the window
     // on, the start ends with the line for what was asked.

@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Starts the program where it cannot show its window: no display; one that
-# never answers, answers garbage, or is gone by the time Qt connects; a
-# screen the display lacks, or one too shallow for the window's colours; a
-# platform that fails; no thread to spare. It must say so in one line on
-# stderr and end with status 1, leaving no core dump and no process behind,
-# not abort, crash or wait for ever. A platform chosen to need no display
-# must still start, and so must the window with stderr closed.
+# never answers, answers garbage, is gone by the time Qt connects, or stalls
+# once Qt has connected; a screen the display lacks, or one too shallow for
+# the window's colours; a platform that fails; a plugin or library that does
+# not load; too little memory, too few descriptors, no thread to spare. It
+# must say so in one line on stderr that names the real cause, within its
+# bound, and end with status 1, leaving no core dump and no process behind,
+# not abort, guess or wait for ever; a fatal message of Qt's or of a plugin's
+# is that line. A crash stays a crash. A platform chosen to need no display
+# must still start, and so must the window with stderr closed, with a
+# Wayland display beside X that never answers, on a display that answers
+# slowly, and with a bus that never answers, which costs the screen reader.
 #
-#   tst_no_display.sh PROGRAM
+#   tst_no_display.sh PROGRAM PLUGIN_FOLDER
+#
+# PLUGIN_FOLDER holds platforminputcontexts/ with the broken input method of
+# tests/support/broken_input_method.cpp.
 set -uo pipefail
 
 program=$(realpath "$1")
+plugins=$(realpath "$2")
 here=$(dirname "$0")
 work=$(mktemp -d)
+# A folder that the user nobody may reach, for what runs as nobody.
+shared=$(mktemp -d)
+chmod 755 "$shared"
 fakes=()
 stop_fakes() {
     local pid
@@ -22,7 +34,7 @@ stop_fakes() {
     done
     fakes=()
 }
-trap 'stop_fakes; stop_x_session; rm -rf "$work"' EXIT
+trap 'stop_fakes; stop_x_session; rm -rf "$work" "$shared"' EXIT
 mkdir -m 700 "$work/runtime"
 # shellcheck source=../support/x_session.sh
 source "$here/../support/x_session.sh"
@@ -36,15 +48,26 @@ free_display() {
 }
 unreachable=$(free_display)
 
-# start_fake_display MODE [TARGET]: a display of fake_x_display.py's on a
+# start_fake_display MODE [ARG...]: a display of fake_x_display.py's on a
 # free number. Sets fake.
 start_fake_display() {
     fake=$(free_display 4500)
-    python3 "$here/../support/fake_x_display.py" "${fake#:}" "$@" >"$work/fake.out" 2>&1 &
-    fakes+=($!)
-    wait_for --while $! 10 "the fake display $fake ($1) to listen" grep -q ready "$work/fake.out" ||
-        fail "the fake display $fake ($1) did not start: $(cat "$work/fake.out")"
+    start_fake_socket "${fake#:}" "$@"
 }
+
+# start_fake_socket N|PATH MODE [ARG...]: a display or bus of
+# fake_x_display.py's, listening once this returns.
+start_fake_socket() {
+    python3 "$here/../support/fake_x_display.py" "$@" >"$work/fake.out" 2>&1 &
+    fakes+=($!)
+    wait_for --while $! 10 "the fake socket $1 ($2) to listen" grep -q ready "$work/fake.out" ||
+        fail "the fake socket $1 ($2) did not start: $(cat "$work/fake.out")"
+}
+
+# Under AddressSanitizer a crash is the sanitizer's report, and its shadow
+# memory needs more address space than any small limit allows.
+sanitized=0
+ldd "$program" | grep -q libasan && sanitized=1
 
 # The command the program is started through, such as runuser; none unless set.
 launch=()
@@ -104,39 +127,74 @@ end_program() {
         # shellcheck disable=SC2086
         kill -KILL $left 2>/dev/null
     fi
+    ((allow_core)) && rm -f "$work/cwd"/core*
     [[ -n "$(ls -A "$work/cwd")" ]] && fail "$1: left files behind: $(ls -A "$work/cwd")"
 }
+allow_core=0
+
+# The seconds a row has from the program's start to its end; 20 unless set.
+bound=20
+# The status a row ends with; 1 unless set, such as 139 for a crash.
+expected_status=1
 
 # expect_ending NAME [VAR=VALUE...] [-- ARG...]: the program ends by itself
-# with status 1; fails otherwise.
+# within the bound with the status expected; fails otherwise.
 expect_ending() {
     local name=$1 ended_in_time=0
     shift
     start_without_display "$@"
-    wait_for 20 "$name: the program to end" ended "$pid" && ended_in_time=1
+    wait_for "$bound" "$name: the program to end" ended "$pid" && ended_in_time=1
     end_program "$name"
     if ((!ended_in_time)); then
-        fail "$name: still running 20 s after its start; stderr: $(head -c 300 "$work/stderr" 2>/dev/null)"
+        fail "$name: still running $bound s after its start; stderr: $(head -c 300 "$work/stderr" 2>/dev/null)"
         return 1
     fi
-    ((status == 1)) || {
-        fail "$name: exit status $status, expected 1; stderr: $(head -c 300 "$work/stderr" 2>/dev/null)"
+    ((status == expected_status)) || {
+        fail "$name: exit status $status, expected $expected_status; stderr: $(head -c 300 "$work/stderr" 2>/dev/null)"
         return 1
     }
+}
+
+# expect_one_line NAME LINE: stderr is that one line, which starts with the
+# program's name and has LINE in it, and stdout is empty.
+expect_one_line() {
+    local name=$1 reason=$2 lines
+    lines=$(wc -l <"$work/stderr")
+    ((lines == 1)) || fail "$name: $lines lines on stderr, expected 1: $(head -c 600 "$work/stderr")"
+    grep -qE '^Korvessa( needs a graphical display, but |: )' "$work/stderr" ||
+        fail "$name: stderr is not the program's line: $(head -c 300 "$work/stderr")"
+    grep -qF -- "$reason" "$work/stderr" || fail "$name: stderr does not say '$reason': $(head -c 300 "$work/stderr")"
+    [[ -s "$work/stdout" ]] && fail "$name: wrote to stdout: $(head -c 300 "$work/stdout")"
 }
 
 # expect_refusal NAME REASON [VAR=VALUE...] [-- ARG...]: the program ends
 # with status 1 and the one line, which gives the reason.
 expect_refusal() {
-    local name=$1 reason=$2 lines
+    local name=$1 reason=$2
     shift 2
     expect_ending "$name" "$@" || return 0
-    lines=$(wc -l <"$work/stderr")
-    ((lines == 1)) || fail "$name: $lines lines on stderr, expected 1: $(head -c 600 "$work/stderr")"
-    grep -q '^Korvessa needs a graphical display, but ' "$work/stderr" ||
-        fail "$name: stderr does not say a display is needed: $(head -c 300 "$work/stderr")"
-    grep -qF -- "$reason" "$work/stderr" || fail "$name: stderr does not say '$reason': $(head -c 300 "$work/stderr")"
-    [[ -s "$work/stdout" ]] && fail "$name: wrote to stdout: $(head -c 300 "$work/stdout")"
+    expect_one_line "$name" "$reason"
+}
+
+# expect_crash NAME SIGNAL [VAR=VALUE...] [-- ARG...]: the program dies of
+# the signal, as without the guard, and does not blame the display. Its
+# core dump, where the system leaves one, goes.
+expect_crash() {
+    local name=$1 signal=$2
+    shift 2
+    if ((sanitized)); then
+        expected_status=1
+    else
+        expected_status=$((128 + $(kill -l "$signal")))
+    fi
+    allow_core=1
+    expect_ending "$name" "$@"
+    allow_core=0
+    expected_status=1
+    grep -q 'graphical display' "$work/stderr" && fail "$name: blamed the display for a crash: $(head -c 300 "$work/stderr")"
+    if ((sanitized)); then
+        grep -q "AddressSanitizer.*$signal" "$work/stderr" || fail "$name: no sanitizer report of $signal: $(head -c 300 "$work/stderr")"
+    fi
 }
 
 # expect_start NAME [VAR=VALUE...] [-- ARG...]: the program gets as far as
@@ -155,14 +213,22 @@ window_shown() {
     xdotool search --onlyvisible --name '^Korvessa$' >/dev/null 2>&1
 }
 
-# expect_window NAME [VAR=VALUE...] [-- ARG...]: the program shows its window.
+# expect_window NAME [VAR=VALUE...] [-- ARG...]: the program shows its window
+# within the bound.
 expect_window() {
     local name=$1
     shift
     start_without_display "$@"
-    wait_for --while "$pid" 20 "$name: the window to show" window_shown || fail "$name: the window did not show"
+    wait_for --while "$pid" "$bound" "$name: the window to show" window_shown || fail "$name: the window did not show"
     end_program "$name"
-    ((status == 143)) || fail "$name: ended with status $status instead of running"
+    ((status == 143)) || fail "$name: ended with status $status instead of running: $(head -c 300 "$work/stderr")"
+}
+
+# expect_quiet_window NAME [VAR=VALUE...] [-- ARG...]: the window shows, and
+# nothing is said on stderr.
+expect_quiet_window() {
+    expect_window "$@"
+    [[ -s "$work/stderr" ]] && fail "$1: said something: $(head -c 300 "$work/stderr")"
 }
 
 expect_refusal "no DISPLAY, no WAYLAND_DISPLAY" "neither DISPLAY nor WAYLAND_DISPLAY is set"
@@ -217,29 +283,110 @@ expect_refusal "a screen the display lacks" "\"$DISPLAY.1\" has no screen 1" DIS
 expect_refusal "a screen number past any int" "\"$DISPLAY.2147483648\" has no screen 2147483648" \
     DISPLAY="$DISPLAY.2147483648"
 
-# The display answers the program's own check, and is gone when Qt connects.
+# The display answers the program's own check, and is gone when Qt connects,
+# or stalls Qt's connection; one answers each reply late, as one forwarded
+# over a slow link, and still gets the window.
 start_fake_display once "$DISPLAY"
 expect_refusal "X display gone before Qt connects" "\"$fake\" cannot be reached" DISPLAY="$fake"
 stop_fakes
+start_fake_display stall "$DISPLAY"
+expect_refusal "X display that answers the check, then stalls Qt's connection" \
+    "\"$fake\" stopped answering while the application was being made" DISPLAY="$fake"
+stop_fakes
+start_fake_display slow 0.3 "$DISPLAY"
+bound=45
+expect_window "X display that answers each reply 0.3 s late" DISPLAY="$fake"
+bound=20
+stop_fakes
 
-# No thread to spare: with one process allowed, the user's limit is reached
-# by the program itself. Qt reads the X connection on a thread of its own.
-# The limit does not bind root, so root runs the program as nobody.
+# Beside a working X display: a Wayland display that Qt would try first and
+# that never answers; the window opens on X.
+start_fake_socket "$work/runtime/wayland-silent" silent
+expect_quiet_window "Wayland display tried first that never answers, X beside it" \
+    DISPLAY="$DISPLAY" WAYLAND_DISPLAY=wayland-silent QT_QPA_PLATFORM="wayland;xcb"
+expect_quiet_window "a Wayland session whose display never answers, X beside it" \
+    DISPLAY="$DISPLAY" WAYLAND_DISPLAY=wayland-silent XDG_SESSION_TYPE=wayland
+stop_fakes
+
+# A bus that takes the connection and never answers costs the screen reader,
+# and says so in one line; the window opens.
+start_fake_socket "$work/silent-bus" silent
+for bus in DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS; do
+    expect_window "$bus a bus that never answers" DISPLAY="$DISPLAY" "$bus=unix:path=$work/silent-bus" \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    expect_one_line "$bus a bus that never answers" "the screen reader cannot be reached"
+done
+stop_fakes
+
+# The last -display given is the one Qt uses.
+expect_quiet_window "-display twice, the last one working" -- -display "$unreachable" -display "$DISPLAY"
+expect_refusal "-display twice, the last one not running" "\"$unreachable\" cannot be reached" \
+    -- -display "$DISPLAY" -display "$unreachable"
+
+# An input method that crashes as it loads stays a crash; its fatal message
+# is the line.
+broken_input_method=(DISPLAY="$DISPLAY" QT_PLUGIN_PATH="$plugins" QT_IM_MODULE=broken)
+expect_crash "an input method that crashes as it loads" SEGV "${broken_input_method[@]}" \
+    KORVESSA_BROKEN_INPUT_METHOD=crash
+expect_refusal "an input method that ends in a fatal message" "Korvessa: broken input method: cannot find its dictionary" \
+    "${broken_input_method[@]}" KORVESSA_BROKEN_INPUT_METHOD=fatal
+
+# A library of the X platform plugin that does not load: the line names it.
+mkdir "$work/broken-libraries"
+: >"$work/broken-libraries/libxcb-icccm.so.4"
+expect_refusal "a library of the X platform plugin empty" "libxcb-icccm.so.4: file too short" \
+    DISPLAY="$DISPLAY" LD_LIBRARY_PATH="$work/broken-libraries"
+
+# Too little memory or too few descriptors for the platform plugin: the line
+# says what did not load, and why.
 # shellcheck disable=SC2016 # expanded by the inner shell
-launch=(bash -c 'ulimit -u 1 && exec "$0" "$@"')
-if ((EUID == 0)); then
-    launch=(runuser -u nobody -- "${launch[@]}")
-fi
-if ((EUID == 0)) && ! runuser -u nobody -- test -x "$program"; then
-    echo "no thread can be started: not run, as nobody may not run $program" >&2
+launch=(bash -c 'ulimit -n 4 && exec "$0" "$@"')
+expect_refusal "four descriptors" "Too many open files" DISPLAY="$DISPLAY"
+if ((sanitized)); then
+    echo "too little memory: not run, as the sanitizer's shadow memory needs more" >&2
 else
-    expect_refusal "no thread can be started" "cannot start a thread it needs" DISPLAY="$DISPLAY"
+    for limit in 80000 85000; do
+        # shellcheck disable=SC2016
+        launch=(bash -c 'ulimit -v "$KORVESSA_LIMIT" && exec "$0" "$@"')
+        expect_refusal "virtual memory limited to $limit KiB" "failed to map segment" DISPLAY="$DISPLAY" \
+            KORVESSA_LIMIT="$limit"
+    done
 fi
 launch=()
 
+# Qt told to abort at its first warning, which is about the runtime folder:
+# the warning is written, then Qt aborts as asked.
+mkdir -m 777 "$work/open-runtime"
+expect_crash "QT_FATAL_WARNINGS, a runtime folder Qt warns about" ABRT DISPLAY="$DISPLAY" \
+    XDG_RUNTIME_DIR="$work/open-runtime" QT_FATAL_WARNINGS=1
+((sanitized)) || grep -q "wrong permissions on runtime directory" "$work/stderr" ||
+    fail "QT_FATAL_WARNINGS: the warning was not written: $(head -c 300 "$work/stderr")"
+
+# No thread to spare: with one process allowed, the user's limit is reached
+# by the program itself; with two, by the guard's own thread, and Qt's
+# threads find none, with a session bus too. Qt reads the X connection on a
+# thread of its own. The limit does not bind root, so root runs a copy of the
+# program, where nobody may run it, as nobody.
+cp "$program" "$shared/korvessa"
+dbus-daemon --session --address="unix:path=$shared/bus" --nofork --print-address >"$work/bus.out" 2>&1 &
+fakes+=($!)
+wait_for --while $! 10 "the session bus to start" grep -q unix: "$work/bus.out" ||
+    fail "the session bus did not start: $(cat "$work/bus.out")"
+saved_program=$program
+program=$shared/korvessa
+for processes in 1 2; do
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    launch=(bash -c 'ulimit -u "$KORVESSA_PROCESSES" && exec "$0" "$@"')
+    ((EUID == 0)) && launch=(runuser -u nobody -- "${launch[@]}")
+    expect_refusal "no thread to spare, $processes process(es) allowed" "Qt could not start a thread it needs" \
+        DISPLAY="$DISPLAY" KORVESSA_PROCESSES="$processes" DBUS_SESSION_BUS_ADDRESS="unix:path=$shared/bus"
+done
+program=$saved_program
+launch=()
+stop_fakes
+
 # A runtime folder that others may write to makes Qt warn on stderr; with
 # stderr closed, the first socket opened would take its place.
-mkdir -m 777 "$work/open-runtime"
 stderr_to="&-"
 expect_window "stderr closed, a display to show on" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$work/open-runtime"
 stderr_to=

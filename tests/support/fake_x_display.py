@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""An X display that misbehaves, for the tests of a program's start: a Unix
-socket where X clients look for display N, /tmp/.X11-unix/XN, that
+"""A display or bus that misbehaves, for the tests of a program's start: a
+Unix socket where X clients look for display N, /tmp/.X11-unix/XN, or at
+PATH (a Wayland display's or a D-Bus bus's socket), that
 
-  silent        takes every connection and never answers;
-  garbage       answers each connection's setup with bytes that are no X reply;
-  once TARGET   passes its first connection on to the real display TARGET, as
-                a display that goes away would, and is gone for the next one.
+  silent         takes every connection and never answers;
+  garbage        answers each connection's setup with bytes that are no X reply;
+  once TARGET    passes its first connection on to the real display TARGET, as
+                 a display that goes away would, and is gone for the next one;
+  stall TARGET   passes its first connection on to TARGET, and takes every
+                 later one without ever answering, as a display that answers a
+                 quick check and then stalls;
+  slow S TARGET  passes every connection on to TARGET, each reply S seconds
+                 late, as a display forwarded over a slow link.
 
 Prints "ready" once the socket takes connections, and runs until it is
-killed, or in the last case until the first connection ends.
+killed, or with "once" until the first connection ends.
 
-    fake_x_display.py N silent|garbage|once TARGET
+    fake_x_display.py N|PATH silent|garbage|once TARGET|stall TARGET|slow S TARGET
 """
 
 import os
@@ -19,13 +25,17 @@ import signal
 import socket
 import sys
 import threading
+import time
 
 SOCKET_FOLDER = "/tmp/.X11-unix"
 
 
-def listen(number):
-    path = f"{SOCKET_FOLDER}/X{number}"
-    os.makedirs(SOCKET_FOLDER, mode=0o1777, exist_ok=True)
+def listen(where):
+    if where.startswith("/"):
+        path = where
+    else:
+        path = f"{SOCKET_FOLDER}/X{where}"
+        os.makedirs(SOCKET_FOLDER, mode=0o1777, exist_ok=True)
     listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     listener.bind(path)
     listener.listen(16)
@@ -33,9 +43,11 @@ def listen(number):
     return listener, path
 
 
-def pump(source, sink):
+def pump(source, sink, delay=0.0):
     try:
         while data := source.recv(65536):
+            if delay:
+                time.sleep(delay)
             sink.sendall(data)
     except OSError:
         pass
@@ -46,32 +58,45 @@ def pump(source, sink):
             pass
 
 
+def pass_on(client, target, delay=0.0):
+    """Pumps both ways between the client and the real display, in threads."""
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    server.connect(f"{SOCKET_FOLDER}/X{target.lstrip(':')}")
+    back = threading.Thread(target=pump, args=(server, client, delay), daemon=True)
+    back.start()
+    forth = threading.Thread(target=pump, args=(client, server), daemon=True)
+    forth.start()
+    return back, forth
+
+
 def main():
-    number, mode = sys.argv[1], sys.argv[2]
+    where, mode = sys.argv[1], sys.argv[2]
     # Killed, it takes its socket with it.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    listener, path = listen(number)
+    listener, path = listen(where)
     try:
         if mode == "once":
             client, _ = listener.accept()
             listener.close()
             os.unlink(path)
-            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            server.connect(f"{SOCKET_FOLDER}/X{sys.argv[3].lstrip(':')}")
-            back = threading.Thread(target=pump, args=(server, client))
-            back.start()
-            pump(client, server)
-            back.join()
+            for thread in pass_on(client, sys.argv[3]):
+                thread.join()
             return
         kept = []
+        connections = 0
         while True:
             client, _ = listener.accept()
             kept.append(client)
+            connections += 1
             if mode == "garbage":
                 client.recv(4096)
                 # A setup reply would start with 0, 1 or 2; the length
                 # announced then is never sent.
                 client.sendall(b"\x01\x00\x0b\x00\x00\x00\xff\xffnot an X reply")
+            elif mode == "stall" and connections == 1:
+                pass_on(client, sys.argv[3])
+            elif mode == "slow":
+                pass_on(client, sys.argv[4], float(sys.argv[3]))
     finally:
         if os.path.exists(path):
             os.unlink(path)
