@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "display_check.h"
 
+#include "refusal.h"
+
 #include <xcb/xcb.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -71,12 +74,26 @@ struct XDisplayVerdict {
 // has the screen asked for, and that screen shows the window's colours.
 XDisplayVerdict JudgeXDisplay(const std::string& display)
 {
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    // libxcb writes a server's reason for refusing the connection to stderr.
+    std::string refusal;
+    xcb_connection_t* connection = nullptr;
+    {
+        CapturedStandardError captured;
+        connection = xcb_connect(display.c_str(), nullptr);
+        refusal = captured.Take();
+    }
+    while (!refusal.empty() && std::isspace(static_cast<unsigned char>(refusal.back())) != 0)
+        refusal.pop_back();
     XDisplayVerdict verdict;
     verdict.reached = xcb_connection_has_error(connection) == 0;
     std::string_view written;
     const std::optional<unsigned> screenNumber = ScreenNamed(display, written);
-    if (!verdict.reached) {
+    if (!verdict.reached && !refusal.empty()) {
+        verdict.reached = true;  // it answered, and knows best what is missing
+        for (char& c : refusal)
+            c = c == '\n' ? ' ' : c;
+        verdict.problem = NamedX(display) + " refused the connection: " + refusal;
+    } else if (!verdict.reached) {
         verdict.problem = NamedX(display) + " cannot be reached";
     } else if (!screenNumber ||
                *screenNumber >= static_cast<unsigned>(xcb_setup_roots_length(xcb_get_setup(connection)))) {

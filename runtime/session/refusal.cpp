@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "refusal.h"
 
+#include <atomic>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace korvessa {
@@ -11,6 +13,10 @@ std::string& ProgramName()
     static std::string name;
     return name;
 }
+
+// Where the lines go: stderr, or the stderr the program was given while
+// descriptor 2 is captured.
+std::atomic<int> g_lineDescriptor{STDERR_FILENO};
 
 }  // namespace
 
@@ -38,13 +44,50 @@ void WriteLine(const std::string& line)
 {
     // write(2) alone, as a signal handler may use it; a short or failed
     // write leaves nothing better to do.
-    (void)!write(STDERR_FILENO, line.data(), line.size());
+    (void)!write(g_lineDescriptor.load(), line.data(), line.size());
 }
 
 void EndWithLine(const std::string& line)
 {
     WriteLine(line);
     _exit(1);
+}
+
+CapturedStandardError::CapturedStandardError()
+{
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ >= 0 && dup2(pipe_[1], STDERR_FILENO) < 0) {
+        close(saved_);
+        saved_ = -1;
+    }
+    if (saved_ < 0)
+        return;
+    g_lineDescriptor = saved_;
+}
+
+CapturedStandardError::~CapturedStandardError()
+{
+    if (saved_ >= 0) {
+        dup2(saved_, STDERR_FILENO);
+        g_lineDescriptor = STDERR_FILENO;
+        close(saved_);
+    }
+    for (const int end : pipe_) {
+        if (end >= 0)
+            close(end);
+    }
+}
+
+std::string CapturedStandardError::Take()
+{
+    std::string text;
+    char buffer[512];
+    ssize_t got = 0;
+    while (pipe_[0] >= 0 && (got = read(pipe_[0], buffer, sizeof(buffer))) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    return text;
 }
 
 }  // namespace korvessa

@@ -29,4 +29,21 @@ void NameRefusingProgram(std::string_view program);
 // Writes the line, made beforehand; safe in a signal handler.
 void WriteLine(const std::string& line);
 
+// While it lives, stderr (descriptor 2) goes into a pipe, and the lines above
+// still reach the stderr the program was given: for a library that writes
+// its reasons there itself. What was written is read with Take().
+class CapturedStandardError {
+public:
+    CapturedStandardError();
+    ~CapturedStandardError();
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+    // What was written so far; empty where nothing could be captured.
+    [[nodiscard]] std::string Take();
+
+private:
+    int saved_ = -1;
+    int pipe_[2] = {-1, -1};
+};
+
 }  // namespace korvessa

@@ -14,7 +14,6 @@
 #include <QMessageLogContext>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
@@ -88,7 +87,6 @@ struct GuardState {
     sigset_t previousMask{};
 
     std::vector<HeldMessage> held;
-    std::atomic<std::size_t> heldWritten{0};
     QtMessageHandler passOn = nullptr;
     std::array<struct sigaction, kCrashSignals.size()> previousCrash{};
 };
@@ -105,10 +103,10 @@ Clock::time_point Deadline()
     return std::min(g.limit, g.stageDeadline);
 }
 
-// At a deadline: whether the start may go on, for another kXAnswer, as the
-// display it waits on still answers; otherwise ends it with the stage's
-// line. Only what a signal handler may do.
-bool StillAnswering()
+// At a deadline: the start goes on, for another kXAnswer, where the display
+// it waits on still answers; otherwise it ends with the stage's line. Only
+// what a signal handler may do.
+void AtDeadline()
 {
     if (Clock::now() >= g.limit)
         EndWithLine(g.watched.load() != nullptr ? g.slowLine : CurrentLine());
@@ -118,7 +116,6 @@ bool StillAnswering()
     const DisplayAnswer answer = AskDisplay(*display, kXAnswer);
     if (answer == DisplayAnswer::Silent || answer == DisplayAnswer::Gone)
         EndWithLine(CurrentLine());
-    return true;
 }
 
 void Watch()
@@ -128,7 +125,7 @@ void Watch()
         if (g.wake.wait_until(lock, Deadline()) != std::cv_status::timeout || g.ended || Clock::now() < Deadline())
             continue;
         lock.unlock();
-        StillAnswering();
+        AtDeadline();
         lock.lock();
         g.stageDeadline = Clock::now() + kXAnswer;
     }
@@ -139,8 +136,8 @@ void ArmTimer(Clock::time_point when);
 void OnTimer(int)
 {
     const int savedErrno = errno;
-    if (StillAnswering())
-        ArmTimer(Clock::now() + kXAnswer);
+    AtDeadline();
+    ArmTimer(Clock::now() + kXAnswer);
     errno = savedErrno;
 }
 
@@ -265,7 +262,6 @@ void PassOnHeld()
         const std::lock_guard lock(g.mutex);
         g.holding = false;
         held = std::exchange(g.held, {});
-        g.heldWritten = 0;
     }
     for (const HeldMessage& message : held) {
         const QMessageLogContext context(message.file, message.line, message.function,
@@ -289,9 +285,8 @@ void OnCrash(int signal, siginfo_t* info, void*)
         EndWithLine(g.xGoneLine);
     // What Qt said on its way to the crash; the list is not locked, as the
     // crash may have come while it was.
-    const std::size_t count = g.held.size();
-    for (std::size_t i = g.heldWritten; i < count; ++i)
-        WriteLine(g.held[i].written);
+    for (const HeldMessage& message : g.held)
+        WriteLine(message.written);
     sigaction(signal, &g.previousCrash[SignalIndex(signal)], nullptr);
     errno = savedErrno;
     // A fault comes again once the handler returns; a signal sent comes again.
@@ -412,7 +407,8 @@ void StartGuard::Enter(StartStage stage, Waiting waiting)
         g.stageLines[static_cast<std::size_t>(stage)] = std::move(line);
         g.stage = static_cast<int>(stage);
         g.watched = socket;
-        g.stageDeadline = Clock::now() + kXAnswer;
+        // A platform of another kind cannot be asked; it has until the limit.
+        g.stageDeadline = socket == nullptr && stage != StartStage::ProbingX ? g.limit : Clock::now() + kXAnswer;
         g.holding = stage == StartStage::CreatingApplication;
     }
     g.wake.notify_one();

@@ -331,25 +331,32 @@ expect_crash "an input method that crashes as it loads" SEGV "${broken_input_met
 expect_refusal "an input method that ends in a fatal message" "Korvessa: broken input method: cannot find its dictionary" \
     "${broken_input_method[@]}" KORVESSA_BROKEN_INPUT_METHOD=fatal
 
-# A library of the X platform plugin that does not load: the line names it.
+# A library of the X platform plugin that does not load: the line names it
+# (and the loader's reason, in the session's language).
 mkdir "$work/broken-libraries"
 : >"$work/broken-libraries/libxcb-icccm.so.4"
-expect_refusal "a library of the X platform plugin empty" "libxcb-icccm.so.4: file too short" \
+expect_refusal "a library of the X platform plugin empty" "libqxcb.so: ($work/broken-libraries/libxcb-icccm.so.4: " \
     DISPLAY="$DISPLAY" LD_LIBRARY_PATH="$work/broken-libraries"
 
-# Too little memory or too few descriptors for the platform plugin: the line
-# says what did not load, and why.
+# Too few descriptors or too little memory for the platform plugin, or for
+# the thread Qt needs: the line says what did not load or start. The
+# descriptors the test's own parent left open are closed first.
 # shellcheck disable=SC2016 # expanded by the inner shell
-launch=(bash -c 'ulimit -n 4 && exec "$0" "$@"')
-expect_refusal "four descriptors" "Too many open files" DISPLAY="$DISPLAY"
+launch=(python3 -c 'import os, resource, sys
+os.closerange(3, 65536)
+resource.setrlimit(resource.RLIMIT_NOFILE, (4, 4))
+os.execv(sys.argv[1], sys.argv[1:])')
+expect_refusal "four descriptors" "libqxcb.so: cannot open: Too many open files" DISPLAY="$DISPLAY"
 if ((sanitized)); then
     echo "too little memory: not run, as the sanitizer's shadow memory needs more" >&2
 else
     for limit in 80000 85000; do
         # shellcheck disable=SC2016
         launch=(bash -c 'ulimit -v "$KORVESSA_LIMIT" && exec "$0" "$@"')
-        expect_refusal "virtual memory limited to $limit KiB" "failed to map segment" DISPLAY="$DISPLAY" \
-            KORVESSA_LIMIT="$limit"
+        expect_ending "virtual memory limited to $limit KiB" DISPLAY="$DISPLAY" KORVESSA_LIMIT="$limit" &&
+            expect_one_line "virtual memory limited to $limit KiB" "Korvessa"
+        grep -qE 'platform plugin "xcb" cannot be loaded: .*libqxcb.so|Qt could not start a thread it needs' \
+            "$work/stderr" || fail "virtual memory limited to $limit KiB: no cause named: $(head -c 300 "$work/stderr")"
     done
 fi
 launch=()
@@ -394,6 +401,19 @@ stop_x_session
 
 X_SESSION_SCREEN=1024x768x8 start_x_server || exit 1
 expect_refusal "a screen of 8 bits a pixel" "cannot show the window's colours at 8 bits a pixel" DISPLAY="$DISPLAY"
+stop_x_session
+
+# An X server that lets no one in: its own reason is the line.
+# A cookie the program is not given: any display, MIT-MAGIC-COOKIE-1.
+python3 -c 'import os, struct, sys
+name = b"MIT-MAGIC-COOKIE-1"
+field = lambda data: struct.pack(">H", len(data)) + data
+sys.stdout.buffer.write(struct.pack(">H", 0xFFFF) + field(b"") + field(b"") + field(name) + field(os.urandom(16)))' \
+    >"$work/cookie"
+# shellcheck disable=SC2016 # expanded by the inner shell
+start_x_server bash -c 'exec "$@" -auth "$0"' "$work/cookie" || exit 1
+expect_refusal "an X server that refuses the connection" "refused the connection: Authorization required" \
+    DISPLAY="$DISPLAY" XAUTHORITY=/dev/null
 stop_x_session
 
 report_checks "no display"

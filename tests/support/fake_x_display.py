@@ -61,7 +61,12 @@ def pump(source, sink, delay=0.0):
 def pass_on(client, target, delay=0.0):
     """Pumps both ways between the client and the real display, in threads."""
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    server.connect(f"{SOCKET_FOLDER}/X{target.lstrip(':')}")
+    path = f"{SOCKET_FOLDER}/X{target.lstrip(':')}"
+    # Where libxcb looks first: the abstract socket, then the path.
+    try:
+        server.connect("\0" + path)
+    except OSError:
+        server.connect(path)
     back = threading.Thread(target=pump, args=(server, client, delay), daemon=True)
     back.start()
     forth = threading.Thread(target=pump, args=(client, server), daemon=True)
