@@ -120,6 +120,9 @@ void AtDeadline()
 
 void Watch()
 {
+    // For whoever lists the process's threads, such as a test that it ends;
+    // named from inside, which opens no file.
+    pthread_setname_np(pthread_self(), "start guard");
     std::unique_lock lock(g.mutex);
     while (!g.ended) {
         if (g.wake.wait_until(lock, Deadline()) != std::cv_status::timeout || g.ended || Clock::now() < Deadline())

@@ -182,7 +182,8 @@ expect_refusal() {
 expect_crash() {
     local name=$1 signal=$2
     shift 2
-    if ((sanitized)); then
+    # The sanitizer reports a fault and ends with status 1; it leaves an abort be.
+    if ((sanitized)) && [[ $signal == SEGV ]]; then
         expected_status=1
     else
         expected_status=$((128 + $(kill -l "$signal")))
@@ -192,7 +193,7 @@ expect_crash() {
     allow_core=0
     expected_status=1
     grep -q 'graphical display' "$work/stderr" && fail "$name: blamed the display for a crash: $(head -c 300 "$work/stderr")"
-    if ((sanitized)); then
+    if ((sanitized)) && [[ $signal == SEGV ]]; then
         grep -q "AddressSanitizer.*$signal" "$work/stderr" || fail "$name: no sanitizer report of $signal: $(head -c 300 "$work/stderr")"
     fi
 }
@@ -213,13 +214,20 @@ window_shown() {
     xdotool search --onlyvisible --name '^Korvessa$' >/dev/null 2>&1
 }
 
+# The guard's thread, which ends once the window has drawn its first frame.
+guard_ended() {
+    ! grep -qx 'start guard' /proc/"$1"/task/*/comm 2>/dev/null
+}
+
 # expect_window NAME [VAR=VALUE...] [-- ARG...]: the program shows its window
-# within the bound.
+# within the bound, and its start-up guard ends.
 expect_window() {
     local name=$1
     shift
     start_without_display "$@"
     wait_for --while "$pid" "$bound" "$name: the window to show" window_shown || fail "$name: the window did not show"
+    wait_for --while "$pid" "$bound" "$name: the start-up guard to end" guard_ended "$pid" ||
+        fail "$name: the start-up guard still runs once the window shows"
     end_program "$name"
     ((status == 143)) || fail "$name: ended with status $status instead of running: $(head -c 300 "$work/stderr")"
 }
@@ -341,15 +349,14 @@ expect_refusal "a library of the X platform plugin empty" "libqxcb.so: ($work/br
 # Too few descriptors or too little memory for the platform plugin, or for
 # the thread Qt needs: the line says what did not load or start. The
 # descriptors the test's own parent left open are closed first.
-# shellcheck disable=SC2016 # expanded by the inner shell
-launch=(python3 -c 'import os, resource, sys
+if ((sanitized)); then
+    echo "too few descriptors, too little memory: not run, as the sanitizers need more of both" >&2
+else
+    launch=(python3 -c 'import os, resource, sys
 os.closerange(3, 65536)
 resource.setrlimit(resource.RLIMIT_NOFILE, (4, 4))
 os.execv(sys.argv[1], sys.argv[1:])')
-expect_refusal "four descriptors" "libqxcb.so: cannot open: Too many open files" DISPLAY="$DISPLAY"
-if ((sanitized)); then
-    echo "too little memory: not run, as the sanitizer's shadow memory needs more" >&2
-else
+    expect_refusal "four descriptors" "libqxcb.so: cannot open: Too many open files" DISPLAY="$DISPLAY"
     for limit in 80000 85000; do
         # shellcheck disable=SC2016
         launch=(bash -c 'ulimit -v "$KORVESSA_LIMIT" && exec "$0" "$@"')
