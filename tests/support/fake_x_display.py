@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """A display or bus that misbehaves, for the tests of a program's start: a
-Unix socket where X clients look for display N, /tmp/.X11-unix/XN, or at
-PATH (a Wayland display's or a D-Bus bus's socket), that
+Unix socket where X clients look for display N, /tmp/.X11-unix/XN (with
+"auto", the first N from 4500 that no server and no other fake holds, taken
+with its lock file /tmp/.XN-lock as X servers take it), or at PATH (a
+Wayland display's or a D-Bus bus's socket), that
 
   silent         takes every connection and never answers;
   garbage        answers each connection's setup with bytes that are no X reply;
@@ -14,13 +16,15 @@ PATH (a Wayland display's or a D-Bus bus's socket), that
   slow S TARGET  passes every connection on to TARGET, each reply S seconds
                  late, as a display forwarded over a slow link.
 
-Prints "ready" once the socket takes connections, and runs until it is
-killed, or with "once" until the first connection ends.
+Prints "ready" once the socket takes connections, followed by ":N" for a
+display, and runs until it is killed, or with "once" until the first
+connection ends.
 
-    fake_x_display.py N|PATH silent|garbage|once TARGET|stall TARGET|slow S TARGET
+    fake_x_display.py auto|N|PATH silent|garbage|once TARGET|stall TARGET|slow S TARGET
 """
 
 import os
+import queue
 import signal
 import socket
 import sys
@@ -30,24 +34,39 @@ import time
 SOCKET_FOLDER = "/tmp/.X11-unix"
 
 
+def free_number():
+    """Takes the lock file of the first display number no one holds."""
+    for number in range(4500, 5000):
+        lock = f"/tmp/.X{number}-lock"
+        if os.path.exists(f"{SOCKET_FOLDER}/X{number}"):
+            continue
+        try:
+            os.close(os.open(lock, os.O_CREAT | os.O_EXCL | os.O_WRONLY, 0o444))
+        except FileExistsError:
+            continue
+        return str(number), lock
+    sys.exit("no free display number")
+
+
 def listen(where):
+    lock = None
+    if where == "auto":
+        where, lock = free_number()
     if where.startswith("/"):
-        path = where
+        path, shown = where, ""
     else:
-        path = f"{SOCKET_FOLDER}/X{where}"
+        path, shown = f"{SOCKET_FOLDER}/X{where}", f" :{where}"
         os.makedirs(SOCKET_FOLDER, mode=0o1777, exist_ok=True)
     listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     listener.bind(path)
     listener.listen(16)
-    print("ready", flush=True)
-    return listener, path
+    print("ready" + shown, flush=True)
+    return listener, path, lock
 
 
-def pump(source, sink, delay=0.0):
+def pump(source, sink):
     try:
         while data := source.recv(65536):
-            if delay:
-                time.sleep(delay)
             sink.sendall(data)
     except OSError:
         pass
@@ -56,6 +75,36 @@ def pump(source, sink, delay=0.0):
             end.shutdown(socket.SHUT_RDWR)
         except OSError:
             pass
+
+
+def pump_late(source, sink, delay):
+    """Passes each chunk on `delay` seconds after it came, as a link with that
+    latency would: chunks that come together stay together."""
+    chunks = queue.Queue()
+
+    def send():
+        while (chunk := chunks.get()) is not None:
+            came, data = chunk
+            time.sleep(max(0.0, came + delay - time.monotonic()))
+            try:
+                sink.sendall(data)
+            except OSError:
+                break
+        for end in (source, sink):
+            try:
+                end.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    sender = threading.Thread(target=send, daemon=True)
+    sender.start()
+    try:
+        while data := source.recv(65536):
+            chunks.put((time.monotonic(), data))
+    except OSError:
+        pass
+    chunks.put(None)
+    sender.join()
 
 
 def pass_on(client, target, delay=0.0):
@@ -67,7 +116,10 @@ def pass_on(client, target, delay=0.0):
         server.connect("\0" + path)
     except OSError:
         server.connect(path)
-    back = threading.Thread(target=pump, args=(server, client, delay), daemon=True)
+    if delay:
+        back = threading.Thread(target=pump_late, args=(server, client, delay), daemon=True)
+    else:
+        back = threading.Thread(target=pump, args=(server, client), daemon=True)
     back.start()
     forth = threading.Thread(target=pump, args=(client, server), daemon=True)
     forth.start()
@@ -78,7 +130,7 @@ def main():
     where, mode = sys.argv[1], sys.argv[2]
     # Killed, it takes its socket with it.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    listener, path = listen(where)
+    listener, path, lock = listen(where)
     try:
         if mode == "once":
             client, _ = listener.accept()
@@ -103,8 +155,9 @@ def main():
             elif mode == "slow":
                 pass_on(client, sys.argv[4], float(sys.argv[3]))
     finally:
-        if os.path.exists(path):
-            os.unlink(path)
+        for left in (path, lock):
+            if left and os.path.exists(left):
+                os.unlink(left)
 
 
 if __name__ == "__main__":
