@@ -23,6 +23,7 @@ connection ends.
     fake_x_display.py auto|N|PATH silent|garbage|once TARGET|stall TARGET|slow S TARGET
 """
 
+import array
 import os
 import queue
 import signal
@@ -64,17 +65,37 @@ def listen(where):
     return listener, path, lock
 
 
-def pump(source, sink):
-    try:
-        while data := source.recv(65536):
-            sink.sendall(data)
-    except OSError:
-        pass
-    for end in (source, sink):
+def receive(source):
+    """A chunk and the descriptors that came with it, as an X server passes
+    them (MIT-SHM segments, DRI3 buffers)."""
+    data, fds, _, _ = socket.recv_fds(source, 65536, 16)
+    return data, fds
+
+
+def send(sink, data, fds):
+    if fds:
+        sent = sink.sendmsg([data], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", fds))])
+        for fd in fds:
+            os.close(fd)
+        data = data[sent:]
+    sink.sendall(data)
+
+
+def hang_up(*ends):
+    for end in ends:
         try:
             end.shutdown(socket.SHUT_RDWR)
         except OSError:
             pass
+
+
+def pump(source, sink):
+    try:
+        while (chunk := receive(source))[0]:
+            send(sink, *chunk)
+    except OSError:
+        pass
+    hang_up(source, sink)
 
 
 def pump_late(source, sink, delay):
@@ -82,25 +103,21 @@ def pump_late(source, sink, delay):
     latency would: chunks that come together stay together."""
     chunks = queue.Queue()
 
-    def send():
+    def send_late():
         while (chunk := chunks.get()) is not None:
-            came, data = chunk
+            came, data, fds = chunk
             time.sleep(max(0.0, came + delay - time.monotonic()))
             try:
-                sink.sendall(data)
+                send(sink, data, fds)
             except OSError:
                 break
-        for end in (source, sink):
-            try:
-                end.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+        hang_up(source, sink)
 
-    sender = threading.Thread(target=send, daemon=True)
+    sender = threading.Thread(target=send_late, daemon=True)
     sender.start()
     try:
-        while data := source.recv(65536):
-            chunks.put((time.monotonic(), data))
+        while (chunk := receive(source))[0]:
+            chunks.put((time.monotonic(), *chunk))
     except OSError:
         pass
     chunks.put(None)
