@@ -139,7 +139,7 @@ echo
 awk "$read_samples"'
 END {
     split("display_ms application_ms fonts_ms setup_ms window_ms painted_ms", fields, " ")
-    split("display check: MissingDisplay / none|QApplication|font database|set-up: PrepareApplication / the two font names|window: OpenStartUpForm / the bare form, shown|until the first paint is handled", labels, "|")
+    split("start: what was asked, guard, probes / none|QApplication|font database|set-up: PrepareApplication / the two font names|window: OpenStartUpForm / the bare form, shown|until the first paint is handled", labels, "|")
     printf "%-50s %9s %9s %11s\n", "", "program", "floor", "difference"
     total["program"] = total["floor"] = 0
     for (k = 1; k <= 6; k++) {

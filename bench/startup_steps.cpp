@@ -5,9 +5,10 @@
 //   -> "display_ms=0.3 application_ms=9.1 fonts_ms=6.8 setup_ms=0.2 window_ms=7.5 painted_ms=6.9"
 //
 // The program's steps are RunProject's, its start-up work scheduled at the
-// same point. display: the check that the display can be reached (the floor
-// makes none). application: the QApplication object (the program's through
-// CreateApplication). fonts: Qt's font database, which any window with text
+// same point. display: what was asked read, the session's environment set,
+// the start-up guard started and the check that the display can be reached
+// (the floor does none of it). application: the QApplication object (the
+// program's through CreateApplication, under the guard). fonts: Qt's font database, which any window with text
 // loads; asked for here first, so that the steps after it compare like with
 // like. setup: PrepareApplication (name, locale, the font fallback's pick)
 // or the floor's two font substitutions. window: OpenStartUpForm (Form1
@@ -17,11 +18,13 @@
 // in a fresh process, on a display.
 
 #include "application.h"
-#include "display_check.h"
+#include "asked.h"
 #include "floor_window.h"
 #include "form.h"
 #include "korvessa_project.h"
 #include "project.h"
+#include "session_environment.h"
+#include "start_guard.h"
 #include "start_up_work.h"
 
 #include <QApplication>
@@ -34,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -81,13 +85,18 @@ int main(int argc, char** argv)
     const bool program = mode == "program";
 
     Stopwatch stopwatch;
-    if (program && !korvessa::MissingDisplay(argc, argv).empty()) {
-        std::fprintf(stderr, "startup_steps: no display\n");
-        return 1;
+    std::optional<korvessa::StartGuard> guard;
+    std::optional<korvessa::QtCommandLine> commandLine;
+    const korvessa::Asked asked = korvessa::WhatWasAsked(argc, argv, korvessa::ReadStartEnvironment());
+    if (program) {
+        const korvessa::SessionEnvironment session = korvessa::SetSessionEnvironment(asked);
+        guard.emplace(asked, session);
+        // Where no display can show the window, this ends the process with its line.
+        commandLine.emplace(korvessa::ProbeDisplays(argc, argv, asked, *guard));
     }
     const double displayMs = stopwatch.Lap();
     const std::unique_ptr<QApplication> application =
-        program ? korvessa::CreateApplication(argc, argv) : std::make_unique<QApplication>(argc, argv);
+        program ? korvessa::CreateApplication(*commandLine, asked, *guard) : std::make_unique<QApplication>(argc, argv);
     const double applicationMs = stopwatch.Lap();
     (void)QFontDatabase::families();
     const double fontsMs = stopwatch.Lap();
@@ -102,7 +111,9 @@ int main(int argc, char** argv)
     FirstPaint firstPaint;
     std::unique_ptr<QWidget> window;
     if (program) {
+        guard->Enter(korvessa::StartStage::MakingWindow, korvessa::DisplayInUse(asked));
         window = korvessa::OpenStartUpForm(project);
+        guard->EndAtFirstFrame(*window);
         korvessa::ScheduleStartUpWork(*window);
         window->installEventFilter(&firstPaint);
     } else {

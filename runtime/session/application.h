@@ -2,25 +2,53 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QApplication;
 
 namespace korvessa {
 
-// Creates the application object so that a session without a D-Bus session
-// bus or a usable runtime folder (a kiosk started from a service, a remote X
-// session, a script) gets no bus launched and no folder made, while a
-// desktop session, which has both, gets exactly what Qt alone would do.
-// Where there is no session bus, DBUS_SESSION_BUS_ADDRESS is "disabled:"
-// for the rest of the process, so that every connection to one fails at once.
-// Where Qt cannot start the platform, or starts it without a screen, the
-// process ends with the one line of refusal.h, naming what was asked for.
-[[nodiscard]] std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv);
+struct Asked;
+class StartGuard;
+enum class Waiting;
 
-// Whether libdbus reaches a session bus without launching one: any address
-// in DBUS_SESSION_BUS_ADDRESS that is not empty, even one where nothing
-// answers; otherwise a socket owned by this user at $XDG_RUNTIME_DIR/bus, not
-// a link to one. Takes the two variables' values, null where unset.
-[[nodiscard]] bool SessionBusConfigured(const char* busAddress, const char* runtimeDir);
+// The command line Qt is given: the program's own, then "-platform" and the
+// platform the start settled on, where it settled on one, as the last one
+// given wins: "xcb" where the probes chose X over a Wayland display that
+// does not answer, otherwise the program's preference where nothing was
+// asked for. Lives as long as the application object.
+class QtCommandLine {
+public:
+    QtCommandLine(int argc, char** argv, std::string platform, bool onX);
+    // The words point into added_'s texts, which a move leaves where they are.
+    QtCommandLine(QtCommandLine&&) = default;
+    QtCommandLine& operator=(QtCommandLine&&) = default;
+    QtCommandLine(const QtCommandLine&) = delete;
+    QtCommandLine& operator=(const QtCommandLine&) = delete;
+    int& Count() { return count_; }
+    char** Words() { return words_.data(); }
+    [[nodiscard]] bool OnX() const { return onX_; }
+
+private:
+    std::vector<std::string> added_;
+    std::vector<char*> words_;
+    int count_ = 0;
+    bool onX_ = false;
+};
+
+// Probes the displays that were asked for, under the guard; where none can
+// show the window, the start ends with its line. Returns the command line
+// for Qt.
+[[nodiscard]] QtCommandLine ProbeDisplays(int argc, char** argv, const Asked& asked, StartGuard& guard);
+
+// Creates the application object under the guard. Where Qt cannot start the
+// platform, or starts it without a screen, the start ends with the line of
+// start_guard.h, naming what was asked for.
+[[nodiscard]] std::unique_ptr<QApplication> CreateApplication(QtCommandLine& commandLine, const Asked& asked,
+                                                              StartGuard& guard);
+
+// What the window is made on, once the application object exists.
+[[nodiscard]] Waiting DisplayInUse(const Asked& asked);
 
 }  // namespace korvessa

@@ -5,12 +5,15 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <netdb.h>
+#include <poll.h>
 #include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -19,71 +22,14 @@
 namespace korvessa {
 namespace {
 
-// Long enough for a display forwarded over a slow link to answer.
-constexpr unsigned kAnswerSeconds = 5;
-
 // The fewest bits a pixel in which Qt draws the window's colours: at 15 and
 // 16 they show as their nearest colours; at 8 Qt has no image format to draw
 // in, and the window stays black until it crashes.
 constexpr int kLeastDepth = 15;
 
-// The value after a Qt option on the command line, which Qt takes with one
-// dash or two: "-platform offscreen", "--display :1".
-const char* QtOption(int argc, char** argv, std::string_view name)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg.starts_with("--"))
-            arg.remove_prefix(1);
-        if (arg.size() == name.size() + 1 && arg.front() == '-' && arg.substr(1) == name)
-            return argv[i + 1];
-    }
-    return nullptr;
-}
-
-const char* NonEmptyEnv(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
 std::string Quoted(std::string_view text)
 {
     return '"' + std::string(text) + '"';
-}
-
-struct WindowSystems {
-    bool x11 = false;
-    bool wayland = false;
-    bool other = false;  // a platform of another kind, which Qt alone can judge
-};
-
-// Qt tries each name of a list such as "wayland;xcb" in turn, in any case;
-// options follow a name after a colon. No request means Qt's default, X or
-// Wayland. A request that names nothing, such as ";", counts as another kind.
-WindowSystems Requested(std::string_view request)
-{
-    if (request.empty())
-        return {.x11 = true, .wayland = true};
-    WindowSystems systems;
-    bool named = false;
-    while (!request.empty()) {
-        const std::size_t end = request.find(';');
-        std::string name(request.substr(0, end));
-        name.resize(std::min(name.size(), name.find(':')));
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name == "xcb")
-            systems.x11 = true;
-        else if (name.starts_with("wayland"))
-            systems.wayland = true;
-        else if (!name.empty())
-            systems.other = true;
-        named = named || !name.empty();
-        request = end == std::string_view::npos ? std::string_view() : request.substr(end + 1);
-    }
-    systems.other = systems.other || !named;
-    return systems;
 }
 
 // The screen that an X display name such as ":0.1" asks for, after the
@@ -126,100 +72,99 @@ struct XDisplayVerdict {
 
 // Whether Qt can show the window on the X display: that it can be reached,
 // has the screen asked for, and that screen shows the window's colours.
-// Where the display takes the connection and never answers, ends the process
-// with the one line.
-XDisplayVerdict JudgeXDisplay(const char* display)
+XDisplayVerdict JudgeXDisplay(const std::string& display)
 {
+    // libxcb writes a server's reason for refusing the connection to stderr.
+    std::string refusal;
     xcb_connection_t* connection = nullptr;
     {
-        const RefusalDeadline deadline(kAnswerSeconds, "the X display " + Quoted(display) + " did not answer within " +
-                                                           std::to_string(kAnswerSeconds) + " s");
-        connection = xcb_connect(display, nullptr);
+        CapturedStandardError captured;
+        connection = xcb_connect(display.c_str(), nullptr);
+        refusal = captured.Take();
     }
+    while (!refusal.empty() && std::isspace(static_cast<unsigned char>(refusal.back())) != 0)
+        refusal.pop_back();
     XDisplayVerdict verdict;
     verdict.reached = xcb_connection_has_error(connection) == 0;
     std::string_view written;
     const std::optional<unsigned> screenNumber = ScreenNamed(display, written);
-    if (!verdict.reached) {
-        verdict.problem = "the X display " + Quoted(display) + " cannot be reached";
+    if (!verdict.reached && !refusal.empty()) {
+        verdict.reached = true;  // it answered, and knows best what is missing
+        for (char& c : refusal)
+            c = c == '\n' ? ' ' : c;
+        verdict.problem = NamedX(display) + " refused the connection: " + refusal;
+    } else if (!verdict.reached) {
+        verdict.problem = NamedX(display) + " cannot be reached";
     } else if (!screenNumber ||
                *screenNumber >= static_cast<unsigned>(xcb_setup_roots_length(xcb_get_setup(connection)))) {
         // Qt takes a screen the display lacks for one it has, and crashes.
-        verdict.problem = "the X display " + Quoted(display) + " has no screen " + std::string(written);
+        verdict.problem = NamedX(display) + " has no screen " + std::string(written);
     } else {
         auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (unsigned i = 0; i < *screenNumber; ++i)
             xcb_screen_next(&screens);
         const xcb_screen_t& screen = *screens.data;
         if (screen.root_depth < kLeastDepth || !HoldsTrueColour(screen))
-            verdict.problem = "the screen of the X display " + Quoted(display) + " cannot show the window's colours at " +
+            verdict.problem = "the screen of " + NamedX(display) + " cannot show the window's colours at " +
                               std::to_string(screen.root_depth) + " bits a pixel";
     }
     xcb_disconnect(connection);
     return verdict;
 }
 
-// Where libwayland-client looks: an absolute path as it is, any other name
-// in XDG_RUNTIME_DIR.
-bool WaylandDisplayAnswers(const char* display)
+// Adds a Unix socket's address: a path, or with `abstract` a name in the
+// abstract namespace.
+void AddUnix(DisplaySocket& display, std::string_view path, bool abstract)
 {
-    std::string path = display;
-    if (path.front() != '/') {
-        const char* runtimeDir = NonEmptyEnv("XDG_RUNTIME_DIR");
-        if (runtimeDir == nullptr)
-            return false;
-        path = std::string(runtimeDir) + '/' + path;
-    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return answers;
+    const std::size_t start = abstract ? 1 : 0;
+    if (path.empty() || start + path.size() >= sizeof(address.sun_path) || display.count == 2)
+        return;
+    std::memcpy(address.sun_path + start, path.data(), path.size());
+    std::memcpy(&display.addresses[display.count], &address, sizeof(address));
+    display.sizes[display.count] = static_cast<socklen_t>(abstract ? offsetof(sockaddr_un, sun_path) + 1 + path.size()
+                                                                    : sizeof(address));
+    ++display.count;
 }
 
-// What Qt was asked for: the request as given, null for Qt's default, the
-// window systems it names, and the displays those may use.
-struct Asked {
-    const char* request = nullptr;
-    WindowSystems systems;
-    const char* x = nullptr;
-    const char* wayland = nullptr;
-};
-
-Asked WhatWasAsked(int argc, char** argv)
+int Milliseconds(std::chrono::milliseconds bound)
 {
-    Asked asked;
-    asked.request = QtOption(argc, argv, "platform");
-    if (asked.request == nullptr)
-        asked.request = NonEmptyEnv("QT_QPA_PLATFORM");
-    asked.systems = Requested(asked.request != nullptr ? asked.request : "");
-    if (asked.systems.x11) {
-        asked.x = QtOption(argc, argv, "display");
-        if (asked.x == nullptr)
-            asked.x = NonEmptyEnv("DISPLAY");
-    }
-    if (asked.systems.wayland)
-        asked.wayland = NonEmptyEnv("WAYLAND_DISPLAY");
-    return asked;
+    return static_cast<int>(bound.count());
+}
+
+enum class Connected { Yes, Refused, Unknown };
+
+// A non-blocking connection to the address, within the bound.
+Connected ConnectWithin(int fd, const sockaddr_storage& address, socklen_t size, std::chrono::milliseconds bound)
+{
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0)
+        return Connected::Yes;
+    if (errno == ECONNREFUSED || errno == ENOENT)
+        return Connected::Refused;
+    if (errno != EINPROGRESS && errno != EAGAIN)
+        return Connected::Unknown;
+    pollfd writable{.fd = fd, .events = POLLOUT, .revents = 0};
+    if (poll(&writable, 1, Milliseconds(bound)) != 1)
+        return Connected::Unknown;
+    int error = 0;
+    socklen_t length = sizeof(error);
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return Connected::Unknown;
+    if (error == 0)
+        return Connected::Yes;
+    return error == ECONNREFUSED || error == ENOENT ? Connected::Refused : Connected::Unknown;
 }
 
 // Why no display that was asked for could be used, had none answered.
 std::string NoneReached(const Asked& asked)
 {
-    if (asked.x != nullptr && asked.wayland != nullptr)
-        return "neither the X display " + Quoted(asked.x) + " nor the Wayland display " + Quoted(asked.wayland) +
-               " can be reached";
-    if (asked.x != nullptr)
-        return "the X display " + Quoted(asked.x) + " cannot be reached";
-    if (asked.wayland != nullptr)
-        return "the Wayland display " + Quoted(asked.wayland) + " cannot be reached";
+    if (!asked.x.empty() && !asked.wayland.empty())
+        return "neither " + NamedX(asked.x) + " nor " + NamedWayland(asked.wayland) + " can be reached";
+    if (!asked.x.empty())
+        return NamedX(asked.x) + " cannot be reached";
+    if (!asked.wayland.empty())
+        return NamedWayland(asked.wayland) + " cannot be reached";
     if (!asked.systems.wayland)
         return "DISPLAY is not set";
     if (!asked.systems.x11)
@@ -229,29 +174,141 @@ std::string NoneReached(const Asked& asked)
 
 }  // namespace
 
-std::string MissingDisplay(int argc, char** argv)
+std::string NamedX(const std::string& display)
 {
-    const Asked asked = WhatWasAsked(argc, argv);
-    if (asked.systems.other)
-        return {};
-    XDisplayVerdict x;
-    if (asked.x != nullptr) {
-        x = JudgeXDisplay(asked.x);
-        if (x.problem.empty())
-            return {};
-    }
-    if (asked.wayland != nullptr && WaylandDisplayAnswers(asked.wayland))
-        return {};
-    // An X display that answers knows better than the rest what is missing.
-    return x.reached ? x.problem : NoneReached(asked);
+    return "the X display " + Quoted(display);
 }
 
-std::string PlatformNotStarted(int argc, char** argv)
+std::string NamedWayland(const std::string& display)
 {
-    const Asked asked = WhatWasAsked(argc, argv);
+    return "the Wayland display " + Quoted(display);
+}
+
+DisplayChoice ChooseDisplay(const Asked& asked, const std::function<void()>& beforeX)
+{
     if (asked.systems.other)
-        return "the platform " + Quoted(asked.request) + " cannot be started";
+        return {};
+    std::optional<DisplayAnswer> wayland;
+    const auto askWayland = [&] {
+        if (!wayland)
+            wayland = AskDisplay(WaylandSocketOf(asked.wayland, asked.runtimeDir), kWaylandAnswer);
+        return *wayland;
+    };
+    // Qt would wait for ever on a Wayland display it tries first that takes
+    // the connection and never answers.
+    if (!asked.wayland.empty() && asked.waylandFirst && askWayland() == DisplayAnswer::Answers)
+        return {};
+    XDisplayVerdict x;
+    if (!asked.x.empty()) {
+        beforeX();
+        x = JudgeXDisplay(asked.x);
+        if (x.problem.empty())
+            return {.problem = {}, .onX = wayland == DisplayAnswer::Silent};
+    }
+    if (!asked.wayland.empty()) {
+        switch (askWayland()) {
+        case DisplayAnswer::Answers:
+            return {};
+        case DisplayAnswer::Silent:
+            if (!x.reached)
+                return {.problem = NamedWayland(asked.wayland) + " did not answer within " +
+                                   std::to_string(kWaylandAnswer.count()) + " s",
+                        .onX = false};
+            break;
+        case DisplayAnswer::Gone:
+        case DisplayAnswer::Unknown:
+            break;
+        }
+    }
+    // An X display that answers knows better than the rest what is missing.
+    return {.problem = x.reached ? x.problem : NoneReached(asked), .onX = false};
+}
+
+std::string PlatformNotStarted(const Asked& asked)
+{
+    if (asked.systems.other)
+        return "the platform " + Quoted(asked.platform) + " cannot be started";
     return NoneReached(asked);
+}
+
+DisplaySocket XSocketOf(const std::string& display)
+{
+    DisplaySocket socket;
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos)
+        return socket;
+    const std::string host = display.substr(0, colon);
+    std::string number = display.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    unsigned value = 0;
+    const auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (parsed.ec != std::errc() || parsed.ptr != number.data() + number.size() || value > 59535)
+        return socket;
+    if (host.empty() || host == "unix") {
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        AddUnix(socket, path, true);
+        AddUnix(socket, path, false);
+        return socket;
+    }
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(6000 + value).c_str(), &hints, &found) != 0)
+        return socket;
+    for (const addrinfo* address = found; address != nullptr && socket.count < 2; address = address->ai_next) {
+        std::memcpy(&socket.addresses[socket.count], address->ai_addr, address->ai_addrlen);
+        socket.sizes[socket.count] = address->ai_addrlen;
+        ++socket.count;
+    }
+    freeaddrinfo(found);
+    return socket;
+}
+
+DisplaySocket WaylandSocketOf(const std::string& display, const std::string& runtimeDir)
+{
+    DisplaySocket socket;
+    socket.wayland = true;
+    if (display.front() == '/')
+        AddUnix(socket, display, false);
+    else if (!runtimeDir.empty())
+        AddUnix(socket, runtimeDir + '/' + display, false);
+    return socket;
+}
+
+DisplayAnswer AskDisplay(const DisplaySocket& display, std::chrono::milliseconds bound)
+{
+    // An X connection setup, least significant byte first, protocol 11.0,
+    // with no authorisation: a server answers it, if only to refuse it.
+    static constexpr unsigned char kXSetup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // wl_display (object 1), request 0 "sync", 12 bytes, new callback 2;
+    // the compositor answers with the callback's done event.
+    static constexpr std::uint32_t kWaylandSync[3] = {1, 12U << 16U, 2};
+    const void* request = display.wayland ? static_cast<const void*>(kWaylandSync) : kXSetup;
+    if (display.count == 0)
+        return DisplayAnswer::Unknown;
+    for (int i = 0; i < display.count; ++i) {
+        const int fd = socket(display.addresses[i].ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return DisplayAnswer::Unknown;
+        const Connected connected = ConnectWithin(fd, display.addresses[i], display.sizes[i], bound);
+        if (connected == Connected::Refused) {
+            close(fd);
+            continue;
+        }
+        DisplayAnswer answer = DisplayAnswer::Unknown;
+        if (connected == Connected::Yes && send(fd, request, 12, MSG_NOSIGNAL) == 12) {
+            pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
+            const int ready = poll(&readable, 1, Milliseconds(bound));
+            char reply[1];
+            if (ready == 0)
+                answer = DisplayAnswer::Silent;
+            else if (ready == 1)
+                answer = recv(fd, reply, sizeof(reply), MSG_DONTWAIT) > 0 ? DisplayAnswer::Answers : DisplayAnswer::Gone;
+        }
+        close(fd);
+        return answer;
+    }
+    return DisplayAnswer::Gone;
 }
 
 }  // namespace korvessa

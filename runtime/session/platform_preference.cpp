@@ -2,7 +2,6 @@
 #include "platform_preference.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 // Qt 6.4's Wayland client tells the compositor nothing of a dialog: a
@@ -42,17 +41,6 @@ bool OnGnomeOrKde(std::string_view desktops)
     return false;
 }
 
-// The value after -platform or --platform, as Qt reads its own option.
-const char* PlatformOption(int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "-platform" || arg == "--platform")
-            return argv[i + 1];
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string PreferredPlatform(const char* askedPlatform, const char* display, const char* waylandDisplay,
@@ -61,17 +49,6 @@ std::string PreferredPlatform(const char* askedPlatform, const char* display, co
     if (IsSet(askedPlatform) || !IsSet(display) || !IsSet(waylandDisplay) || !IsSet(currentDesktop))
         return {};
     return OnGnomeOrKde(currentDesktop) ? "xcb;wayland" : "";
-}
-
-void PreferPlatform(int argc, char** argv)
-{
-    const char* asked = PlatformOption(argc, argv);
-    if (asked == nullptr)
-        asked = std::getenv("QT_QPA_PLATFORM");
-    const std::string platform = PreferredPlatform(asked, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
-                                                   std::getenv("XDG_CURRENT_DESKTOP"));
-    if (!platform.empty())
-        setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }
 
 }  // namespace korvessa

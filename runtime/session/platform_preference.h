@@ -17,9 +17,4 @@ namespace korvessa {
 [[nodiscard]] std::string PreferredPlatform(const char* askedPlatform, const char* display,
                                             const char* waylandDisplay, const char* currentDesktop);
 
-// Sets QT_QPA_PLATFORM to what PreferredPlatform gives for this process's
-// command line and environment, where that is not empty. Call it before the
-// application object exists, while the process has one thread.
-void PreferPlatform(int argc, char** argv);
-
 }  // namespace korvessa

@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "refusal.h"
 
-#include <QByteArray>
-#include <QMessageLogContext>
-#include <QString>
-#include <QtGlobal>
-
-#include <csignal>
-#include <mutex>
+#include <atomic>
+#include <fcntl.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace korvessa {
 namespace {
@@ -21,77 +14,9 @@ std::string& ProgramName()
     return name;
 }
 
-std::string LineFor(std::string_view reason)
-{
-    std::string line = ProgramName();
-    line += " needs a graphical display, but ";
-    line += reason;
-    line += ".\n";
-    return line;
-}
-
-// write(2) alone, as a signal handler may use it; a short or failed write
-// leaves nothing better to do.
-void WriteLine(const std::string& line)
-{
-    (void)!write(STDERR_FILENO, line.data(), line.size());
-}
-
-// The lines of a deadline and of a crash, ready before the signal can come.
-std::string g_alarmLine;
-std::string g_crashLine;
-
-void OnSignal(int signal)
-{
-    WriteLine(signal == SIGALRM ? g_alarmLine : g_crashLine);
-    _exit(1);
-}
-
-// Has `signal` end the process with the line; `previous` keeps what it did before.
-void EndOnSignal(int signal, struct sigaction& previous)
-{
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, &previous);
-}
-
-struct sigaction g_previousAlarm {};
-struct sigaction g_previousSegv {};
-struct sigaction g_previousBus {};
-
-// The context's texts are Qt's own constants, there for the life of the
-// process; the category is copied all the same.
-struct HeldMessage {
-    QtMsgType type;
-    const char* file;
-    int line;
-    const char* function;
-    QByteArray category;
-    QString text;
-};
-
-std::string g_failureReason;
-std::mutex g_heldMutex;  // Qt's threads may say something too
-std::vector<HeldMessage> g_held;
-QtMessageHandler g_passOn = nullptr;
-
-// Qt's own words, "QThread::start: Thread creation error (Resource
-// temporarily unavailable)", where a thread it needs cannot be made.
-constexpr char kThreadNotStarted[] = "QThread::start: Thread creation error";
-
-void HoldOrRefuse(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtFatalMsg)
-        Refuse(g_failureReason);
-    if (text.startsWith(QLatin1String(kThreadNotStarted))) {
-        const qsizetype open = text.indexOf(u'(');
-        const QString why = open < 0 ? QString() : text.mid(open + 1).chopped(1);
-        Refuse("Qt cannot start a thread it needs to read the display (" + why.toStdString() + ")");
-    }
-    const std::lock_guard lock(g_heldMutex);
-    g_held.push_back({type, context.file, context.line, context.function, QByteArray(context.category), text});
-}
+// Where the lines go: stderr, or the stderr the program was given while
+// descriptor 2 is captured.
+std::atomic<int> g_lineDescriptor{STDERR_FILENO};
 
 }  // namespace
 
@@ -100,49 +25,69 @@ void NameRefusingProgram(std::string_view program)
     ProgramName() = program;
 }
 
-void Refuse(std::string_view reason)
+std::string DisplayLine(std::string_view reason)
 {
-    WriteLine(LineFor(reason));
+    return ProgramName() + " needs a graphical display, but " + std::string(reason) + ".\n";
+}
+
+std::string ProgramLine(std::string_view text)
+{
+    std::string line = ProgramName() + ": ";
+    for (const char c : text)
+        line += c == '\n' ? ' ' : c;
+    while (line.ends_with(' '))
+        line.pop_back();
+    return line + '\n';
+}
+
+void WriteLine(const std::string& line)
+{
+    // write(2) alone, as a signal handler may use it; a short or failed
+    // write leaves nothing better to do.
+    (void)!write(g_lineDescriptor.load(), line.data(), line.size());
+}
+
+void EndWithLine(const std::string& line)
+{
+    WriteLine(line);
     _exit(1);
 }
 
-RefusalDeadline::RefusalDeadline(unsigned seconds, std::string_view reason)
+CapturedStandardError::CapturedStandardError()
 {
-    g_alarmLine = LineFor(reason);
-    EndOnSignal(SIGALRM, g_previousAlarm);
-    alarm(seconds);
-}
-
-RefusalDeadline::~RefusalDeadline()
-{
-    alarm(0);
-    sigaction(SIGALRM, &g_previousAlarm, nullptr);
-}
-
-QtFailuresRefused::QtFailuresRefused(std::string reason)
-{
-    g_crashLine = LineFor(reason);
-    EndOnSignal(SIGSEGV, g_previousSegv);
-    EndOnSignal(SIGBUS, g_previousBus);
-    g_failureReason = std::move(reason);
-    g_held.clear();
-    g_passOn = qInstallMessageHandler(HoldOrRefuse);
-}
-
-QtFailuresRefused::~QtFailuresRefused()
-{
-    qInstallMessageHandler(g_passOn);
-    sigaction(SIGSEGV, &g_previousSegv, nullptr);
-    sigaction(SIGBUS, &g_previousBus, nullptr);
-    std::vector<HeldMessage> held;
-    {
-        const std::lock_guard lock(g_heldMutex);
-        held = std::exchange(g_held, {});
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ >= 0 && dup2(pipe_[1], STDERR_FILENO) < 0) {
+        close(saved_);
+        saved_ = -1;
     }
-    for (const HeldMessage& message : held) {
-        const QMessageLogContext context(message.file, message.line, message.function, message.category.constData());
-        g_passOn(message.type, context, message.text);
+    if (saved_ < 0)
+        return;
+    g_lineDescriptor = saved_;
+}
+
+CapturedStandardError::~CapturedStandardError()
+{
+    if (saved_ >= 0) {
+        dup2(saved_, STDERR_FILENO);
+        g_lineDescriptor = STDERR_FILENO;
+        close(saved_);
     }
+    for (const int end : pipe_) {
+        if (end >= 0)
+            close(end);
+    }
+}
+
+std::string CapturedStandardError::Take()
+{
+    std::string text;
+    char buffer[512];
+    ssize_t got = 0;
+    while (pipe_[0] >= 0 && (got = read(pipe_[0], buffer, sizeof(buffer))) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    return text;
 }
 
 }  // namespace korvessa

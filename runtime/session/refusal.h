@@ -6,43 +6,44 @@
 
 namespace korvessa {
 
-// How the program ends where it cannot show its window: one line on stderr,
-// "Korvessa needs a graphical display, but the X display ":5" cannot be
-// reached.", and status 1, in place of Qt's abort with a core dump, a crash
-// or a wait for ever.
+// The lines with which the start ends where the window cannot be shown, and
+// the one way it ends: one line on stderr and status 1, in place of Qt's
+// abort, a guessed cause or a wait for ever.
 
-// Names the program in the line; once, before anything below.
+// Names the program in every line; once, before anything below.
 void NameRefusingProgram(std::string_view program);
 
-// Writes the line for the reason and ends the process at once, tearing down
-// nothing of what is half set up.
-[[noreturn]] void Refuse(std::string_view reason);
+// "Korvessa needs a graphical display, but the X display ":5" cannot be
+// reached.", with its newline.
+[[nodiscard]] std::string DisplayLine(std::string_view reason);
 
-// While it lives, a call that can wait for ever, such as connecting to a
-// server that takes the connection and never answers, has `seconds` to
-// return; then the process ends with the line for `reason`. One at a time.
-class RefusalDeadline {
-public:
-    RefusalDeadline(unsigned seconds, std::string_view reason);
-    ~RefusalDeadline();
-    RefusalDeadline(const RefusalDeadline&) = delete;
-    RefusalDeadline& operator=(const RefusalDeadline&) = delete;
-};
+// "Korvessa: " and the text, on one line with its newline: for what Qt or
+// a plugin says, and for what the program says without ending.
+[[nodiscard]] std::string ProgramLine(std::string_view text);
 
-// While it lives, a fatal message of Qt's ends the process with the line for
-// `reason` instead of Qt's abort; so does a thread that Qt cannot start, as
-// without the thread that reads the X connection no window ever shows; and
-// so does a crash, as Qt's X platform reads the replies of a server that has
-// just gone as if they had come. Qt's other messages are held back
-// meanwhile, as what Qt says on its way to a fatal message is no news beside
-// the line; at the end they go where they would have gone, in order. For the
-// creation of the application object, and one at a time.
-class QtFailuresRefused {
+// Writes the line, made beforehand, and ends the process with status 1 at
+// once, tearing down nothing of what is half set up. Safe in a signal
+// handler and on any thread.
+[[noreturn]] void EndWithLine(const std::string& line);
+
+// Writes the line, made beforehand; safe in a signal handler.
+void WriteLine(const std::string& line);
+
+// While it lives, stderr (descriptor 2) goes into a pipe, and the lines above
+// still reach the stderr the program was given: for a library that writes
+// its reasons there itself. What was written is read with Take().
+class CapturedStandardError {
 public:
-    explicit QtFailuresRefused(std::string reason);
-    ~QtFailuresRefused();
-    QtFailuresRefused(const QtFailuresRefused&) = delete;
-    QtFailuresRefused& operator=(const QtFailuresRefused&) = delete;
+    CapturedStandardError();
+    ~CapturedStandardError();
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+    // What was written so far; empty where nothing could be captured.
+    [[nodiscard]] std::string Take();
+
+private:
+    int saved_ = -1;
+    int pipe_[2] = {-1, -1};
 };
 
 }  // namespace korvessa

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Starting in a session without a D-Bus session bus or a runtime folder:
-// which sessions libdbus would launch a bus for, and what creating the
-// application object leaves behind in each kind of session.
+// which sessions libdbus would launch a bus for, and what the session's
+// environment, set before the application object, leaves behind in each
+// kind of session once the object exists.
 
-#include "application.h"
+#include "asked.h"
+#include "session_environment.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -13,7 +15,7 @@
 #include <QTest>
 
 #include <cstring>
-#include <memory>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -145,9 +147,9 @@ private slots:
                  configured);
     }
 
-    // What libdbus is told about the bus once the application exists, and
-    // that Qt made no runtime folder of its own, said nothing about one, and
-    // left TMPDIR as the session gave it.
+    // What libdbus is told about the bus, and that Qt made no runtime folder
+    // of its own and said nothing about one but what the start drops; where
+    // the session has a runtime folder, TMPDIR is as the session gave it.
     void createApplication_data()
     {
         QTest::addColumn<QByteArray>("address");  // null: unset
@@ -155,19 +157,20 @@ private slots:
         QTest::addColumn<AtBus>("atBus");
         QTest::addColumn<bool>("tempDirSet");
         QTest::addColumn<QByteArray>("addressAfter");
+        QTest::addColumn<bool>("tempDirKept");
 
         const QByteArray unset;
         const QByteArray disabled("disabled:");
         QTest::newRow("desktop: address and runtime folder")
             << QByteArray("unix:path=/nonexistent/bus") << true << AtBus::Nothing << true
-            << QByteArray("unix:path=/nonexistent/bus");
-        QTest::newRow("bus socket in the runtime folder") << unset << true << AtBus::Socket << true << unset;
-        QTest::newRow("runtime folder without a bus") << unset << true << AtBus::Nothing << true << disabled;
+            << QByteArray("unix:path=/nonexistent/bus") << true;
+        QTest::newRow("bus socket in the runtime folder") << unset << true << AtBus::Socket << true << unset << true;
+        QTest::newRow("runtime folder without a bus") << unset << true << AtBus::Nothing << true << disabled << true;
         QTest::newRow("address, no runtime folder")
             << QByteArray("unix:path=/nonexistent/bus") << false << AtBus::Nothing << true
-            << QByteArray("unix:path=/nonexistent/bus");
-        QTest::newRow("bare: neither") << unset << false << AtBus::Nothing << true << disabled;
-        QTest::newRow("bare, TMPDIR unset") << unset << false << AtBus::Nothing << false << disabled;
+            << QByteArray("unix:path=/nonexistent/bus") << false;
+        QTest::newRow("bare: neither") << unset << false << AtBus::Nothing << true << disabled << false;
+        QTest::newRow("bare, TMPDIR unset") << unset << false << AtBus::Nothing << false << disabled << false;
     }
 
     void createApplication()
@@ -177,6 +180,7 @@ private slots:
         QFETCH(AtBus, atBus);
         QFETCH(bool, tempDirSet);
         QFETCH(QByteArray, addressAfter);
+        QFETCH(bool, tempDirKept);
 
         QTemporaryDir runtime;
         QTemporaryDir temp;
@@ -190,23 +194,32 @@ private slots:
 
         g_messages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(KeepMessage);
+        korvessa::SessionEnvironment session;
         {
             int argc = 1;
             char name[] = "tst_bare_session";
             char* argv[] = {name, nullptr};
-            const std::unique_ptr<QApplication> application = korvessa::CreateApplication(argc, argv);
-            QVERIFY(application != nullptr);
+            session = korvessa::SetSessionEnvironment(korvessa::WhatWasAsked(argc, argv, korvessa::ReadStartEnvironment()));
+            const QApplication application(argc, argv);
         }
         qInstallMessageHandler(previous);
 
         QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), addressAfter);
         QCOMPARE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), !addressAfter.isNull());
-        QCOMPARE(qEnvironmentVariableIsSet("TMPDIR"), tempDirSet);
-        if (tempDirSet)
-            QCOMPARE(qgetenv("TMPDIR"), QFile::encodeName(temp.path()));
+        if (tempDirKept) {
+            QCOMPARE(qEnvironmentVariableIsSet("TMPDIR"), tempDirSet);
+            if (tempDirSet)
+                QCOMPARE(qgetenv("TMPDIR"), QFile::encodeName(temp.path()));
+        }
+        QCOMPARE(session.screenReaderProblem, std::string());
         QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), runtimeBefore);
-        QCOMPARE(g_messages.filter(QLatin1String("runtime")), QStringList());
+        // What the start's message handler drops.
+        QStringList runtimeMessages = g_messages.filter(QLatin1String("runtime"));
+        const QString dropped = QString::fromStdString(session.runtimeWarningsMark);
+        if (!dropped.isEmpty())
+            runtimeMessages.removeIf([&dropped](const QString& message) { return message.contains(dropped); });
+        QCOMPARE(runtimeMessages, QStringList());
     }
 
 private:

@@ -6,12 +6,10 @@
 #include "platform_preference.h"
 
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QString>
 #include <QTest>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -69,39 +67,6 @@ private slots:
         const std::string chosen =
             korvessa::PreferredPlatform(Value(values[0]), Value(values[1]), Value(values[2]), Value(values[3]));
         QCOMPARE(QString::fromStdString(chosen), platform);
-    }
-
-    // The command line's -platform counts as asked for, as Qt reads it.
-    void platformOptionKeepsQtsChoice_data()
-    {
-        QTest::addColumn<QByteArrayList>("arguments");
-        QTest::addColumn<QByteArray>("platform");
-
-        QTest::newRow("nothing asked") << QByteArrayList{"korvessa"} << QByteArray("xcb;wayland");
-        QTest::newRow("-platform wayland") << QByteArrayList{"korvessa", "-platform", "wayland"} << QByteArray();
-        QTest::newRow("--platform wayland") << QByteArrayList{"korvessa", "--platform", "wayland"} << QByteArray();
-        QTest::newRow("-platform at the end names nothing")
-            << QByteArrayList{"korvessa", "-platform"} << QByteArray("xcb;wayland");
-    }
-
-    void platformOptionKeepsQtsChoice()
-    {
-        QFETCH(QByteArrayList, arguments);
-        QFETCH(QByteArray, platform);
-
-        const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
-        qunsetenv("QT_QPA_PLATFORM");
-        qputenv("DISPLAY", ":0");
-        qputenv("WAYLAND_DISPLAY", "wayland-0");
-        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
-        std::vector<char*> argv;
-        for (QByteArray& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        korvessa::PreferPlatform(static_cast<int>(arguments.size()), argv.data());
-        const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
-        qputenv("QT_QPA_PLATFORM", saved);
-        QCOMPARE(chosen, platform);
     }
 };
 

@@ -1,80 +1,180 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""An X display that misbehaves, for the tests of a program's start: a Unix
-socket where X clients look for display N, /tmp/.X11-unix/XN, that
+"""A display or bus that misbehaves, for the tests of a program's start: a
+Unix socket where X clients look for display N, /tmp/.X11-unix/XN (with
+"auto", the first N from 4500 that no server and no other fake holds, taken
+with its lock file /tmp/.XN-lock as X servers take it), or at PATH (a
+Wayland display's or a D-Bus bus's socket), that
 
-  silent        takes every connection and never answers;
-  garbage       answers each connection's setup with bytes that are no X reply;
-  once TARGET   passes its first connection on to the real display TARGET, as
-                a display that goes away would, and is gone for the next one.
+  silent         takes every connection and never answers;
+  garbage        answers each connection's setup with bytes that are no X reply;
+  once TARGET    passes its first connection on to the real display TARGET, as
+                 a display that goes away would, and is gone for the next one;
+  stall TARGET   passes its first connection on to TARGET, and takes every
+                 later one without ever answering, as a display that answers a
+                 quick check and then stalls;
+  slow S TARGET  passes every connection on to TARGET, each reply S seconds
+                 late, as a display forwarded over a slow link.
 
-Prints "ready" once the socket takes connections, and runs until it is
-killed, or in the last case until the first connection ends.
+Prints "ready" once the socket takes connections, followed by ":N" for a
+display, and runs until it is killed, or with "once" until the first
+connection ends.
 
-    fake_x_display.py N silent|garbage|once TARGET
+    fake_x_display.py auto|N|PATH silent|garbage|once TARGET|stall TARGET|slow S TARGET
 """
 
+import array
 import os
+import queue
 import signal
 import socket
 import sys
 import threading
+import time
 
 SOCKET_FOLDER = "/tmp/.X11-unix"
 
 
-def listen(number):
-    path = f"{SOCKET_FOLDER}/X{number}"
-    os.makedirs(SOCKET_FOLDER, mode=0o1777, exist_ok=True)
+def free_number():
+    """Takes the lock file of the first display number no one holds."""
+    for number in range(4500, 5000):
+        lock = f"/tmp/.X{number}-lock"
+        if os.path.exists(f"{SOCKET_FOLDER}/X{number}"):
+            continue
+        try:
+            os.close(os.open(lock, os.O_CREAT | os.O_EXCL | os.O_WRONLY, 0o444))
+        except FileExistsError:
+            continue
+        return str(number), lock
+    sys.exit("no free display number")
+
+
+def listen(where):
+    lock = None
+    if where == "auto":
+        where, lock = free_number()
+    if where.startswith("/"):
+        path, shown = where, ""
+    else:
+        path, shown = f"{SOCKET_FOLDER}/X{where}", f" :{where}"
+        os.makedirs(SOCKET_FOLDER, mode=0o1777, exist_ok=True)
     listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     listener.bind(path)
     listener.listen(16)
-    print("ready", flush=True)
-    return listener, path
+    print("ready" + shown, flush=True)
+    return listener, path, lock
 
 
-def pump(source, sink):
-    try:
-        while data := source.recv(65536):
-            sink.sendall(data)
-    except OSError:
-        pass
-    for end in (source, sink):
+def receive(source):
+    """A chunk and the descriptors that came with it, as an X server passes
+    them (MIT-SHM segments, DRI3 buffers)."""
+    data, fds, _, _ = socket.recv_fds(source, 65536, 16)
+    return data, fds
+
+
+def send(sink, data, fds):
+    if fds:
+        sent = sink.sendmsg([data], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", fds))])
+        for fd in fds:
+            os.close(fd)
+        data = data[sent:]
+    sink.sendall(data)
+
+
+def hang_up(*ends):
+    for end in ends:
         try:
             end.shutdown(socket.SHUT_RDWR)
         except OSError:
             pass
 
 
+def pump(source, sink):
+    try:
+        while (chunk := receive(source))[0]:
+            send(sink, *chunk)
+    except OSError:
+        pass
+    hang_up(source, sink)
+
+
+def pump_late(source, sink, delay):
+    """Passes each chunk on `delay` seconds after it came, as a link with that
+    latency would: chunks that come together stay together."""
+    chunks = queue.Queue()
+
+    def send_late():
+        while (chunk := chunks.get()) is not None:
+            came, data, fds = chunk
+            time.sleep(max(0.0, came + delay - time.monotonic()))
+            try:
+                send(sink, data, fds)
+            except OSError:
+                break
+        hang_up(source, sink)
+
+    sender = threading.Thread(target=send_late, daemon=True)
+    sender.start()
+    try:
+        while (chunk := receive(source))[0]:
+            chunks.put((time.monotonic(), *chunk))
+    except OSError:
+        pass
+    chunks.put(None)
+    sender.join()
+
+
+def pass_on(client, target, delay=0.0):
+    """Pumps both ways between the client and the real display, in threads."""
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    path = f"{SOCKET_FOLDER}/X{target.lstrip(':')}"
+    # Where libxcb looks first: the abstract socket, then the path.
+    try:
+        server.connect("\0" + path)
+    except OSError:
+        server.connect(path)
+    if delay:
+        back = threading.Thread(target=pump_late, args=(server, client, delay), daemon=True)
+    else:
+        back = threading.Thread(target=pump, args=(server, client), daemon=True)
+    back.start()
+    forth = threading.Thread(target=pump, args=(client, server), daemon=True)
+    forth.start()
+    return back, forth
+
+
 def main():
-    number, mode = sys.argv[1], sys.argv[2]
+    where, mode = sys.argv[1], sys.argv[2]
     # Killed, it takes its socket with it.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    listener, path = listen(number)
+    listener, path, lock = listen(where)
     try:
         if mode == "once":
             client, _ = listener.accept()
             listener.close()
             os.unlink(path)
-            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            server.connect(f"{SOCKET_FOLDER}/X{sys.argv[3].lstrip(':')}")
-            back = threading.Thread(target=pump, args=(server, client))
-            back.start()
-            pump(client, server)
-            back.join()
+            for thread in pass_on(client, sys.argv[3]):
+                thread.join()
             return
         kept = []
+        connections = 0
         while True:
             client, _ = listener.accept()
             kept.append(client)
+            connections += 1
             if mode == "garbage":
                 client.recv(4096)
                 # A setup reply would start with 0, 1 or 2; the length
                 # announced then is never sent.
                 client.sendall(b"\x01\x00\x0b\x00\x00\x00\xff\xffnot an X reply")
+            elif mode == "stall" and connections == 1:
+                pass_on(client, sys.argv[3])
+            elif mode == "slow":
+                pass_on(client, sys.argv[4], float(sys.argv[3]))
     finally:
-        if os.path.exists(path):
-            os.unlink(path)
+        for left in (path, lock):
+            if left and os.path.exists(left):
+                os.unlink(left)
 
 
 if __name__ == "__main__":
