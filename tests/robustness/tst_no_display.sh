@@ -259,6 +259,18 @@ for kind in silent garbage; do
     stop_fakes
 done
 
+# A parent that blocks and ignores SIGALRM, which the program inherits,
+# takes nothing from the deadline.
+start_fake_display silent
+launch=(python3 -c 'import os, signal, sys
+signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGALRM})
+signal.signal(signal.SIGALRM, signal.SIG_IGN)
+os.execv(sys.argv[1], sys.argv[1:])')
+expect_refusal "X display that never answers, SIGALRM blocked and ignored" "\"$fake\" did not answer within 5 s" \
+    DISPLAY="$fake"
+launch=()
+stop_fakes
+
 # Platforms that Qt cannot start, asked for by name.
 expect_refusal "unknown platform" "the platform \"bogus\" cannot be started" QT_QPA_PLATFORM=bogus DISPLAY="$unreachable"
 expect_refusal "unknown platform on the command line" "the platform \"bogus\" cannot be started" \
