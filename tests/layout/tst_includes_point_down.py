@@ -9,11 +9,11 @@ its bare name is caught as well as a path climbing up with "..".
     tst_includes_point_down.py SOURCE_DIR BUILD_DIR
 """
 
-import json
 import os
 import re
-import shlex
 import sys
+
+from compile_commands import compiled, include_paths
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 LISTED = re.compile(r"add_library\(\s*\S+\s+(?:STATIC|SHARED|OBJECT|INTERFACE)?([^)]*)\)", re.DOTALL)
@@ -24,17 +24,6 @@ def files_under(folder):
     for root, _, names in os.walk(folder):
         for name in sorted(names):
             yield os.path.join(root, name)
-
-
-def include_paths(arguments):
-    paths = []
-    for i, argument in enumerate(arguments):
-        for flag in ("-I", "-isystem", "-iquote"):
-            if argument == flag and i + 1 < len(arguments):
-                paths.append(arguments[i + 1])
-            elif argument.startswith(flag) and argument != flag:
-                paths.append(argument[len(flag):])
-    return [os.path.realpath(path) for path in paths]
 
 
 def main():
@@ -66,16 +55,12 @@ def main():
                         if not os.path.isfile(os.path.join(folder, name)):
                             problems.append(f"{relative} builds {name}, which is not a file of its folder")
 
-    with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as commands:
-        entries = json.load(commands)
-    for entry in entries:
-        file = os.path.realpath(entry["file"])
+    for file, arguments in compiled(build_dir):
         folder = os.path.dirname(file)
         if not file.startswith(runtime + os.sep) or folder == runtime:
             continue
-        arguments = entry.get("arguments") or shlex.split(entry["command"])
         for path in include_paths(arguments):
-            if path in (runtime, window):
+            if os.path.realpath(path) in (runtime, window):
                 problems.append(f"{os.path.relpath(file, source_dir)} is compiled with the include path {path}")
 
     if checked == 0:

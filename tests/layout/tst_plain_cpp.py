@@ -7,38 +7,23 @@ of Qt can creep into them. Read from the build's compile_commands.json.
     tst_plain_cpp.py SOURCE_DIR BUILD_DIR
 """
 
-import json
 import os
-import shlex
 import sys
 
+from compile_commands import compiled, include_paths
+
 PLAIN = ("fare", "conversions")
-
-
-def include_paths(arguments):
-    """The folders of each -I, -isystem or -iquote, joined or separate."""
-    paths = []
-    for i, argument in enumerate(arguments):
-        for flag in ("-I", "-isystem", "-iquote"):
-            if argument == flag and i + 1 < len(arguments):
-                paths.append(arguments[i + 1])
-            elif argument.startswith(flag) and argument != flag:
-                paths.append(argument[len(flag):])
-    return paths
 
 
 def main():
     source_dir, build_dir = (os.path.realpath(path) for path in sys.argv[1:3])
     allowed = [os.path.join(source_dir, folder) for folder in PLAIN]
-    with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as commands:
-        entries = json.load(commands)
     problems, checked = [], 0
-    for entry in entries:
-        source = os.path.relpath(os.path.realpath(entry["file"]), source_dir)
+    for file, arguments in compiled(build_dir):
+        source = os.path.relpath(file, source_dir)
         if source.split(os.sep)[0] not in PLAIN:
             continue
         checked += 1
-        arguments = entry.get("arguments") or shlex.split(entry["command"])
         for path in include_paths(arguments):
             if os.path.realpath(path) not in allowed:
                 problems.append(f"{source} is compiled with the include path {path}")

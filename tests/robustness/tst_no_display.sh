@@ -39,7 +39,7 @@ source "$here/../support/x_session.sh"
 # A display number with no X server behind it, nor its lock or socket.
 free_display() {
     local n
-    for n in $(seq "${1:-4000}" 4999); do
+    for n in {4000..4499}; do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || { echo ":$n"; return; }
     done
 }

@@ -22,6 +22,16 @@ report_checks() {
     echo "$1: all checks passed"
 }
 
+# keep_if_failed FOLDER: for a trap on EXIT: removes FOLDER, or where a
+# check failed keeps it for a look and says where.
+keep_if_failed() {
+    if ((failures > 0)); then
+        echo "screenshots and logs kept in $1" >&2
+    else
+        rm -rf "$1"
+    fi
+}
+
 # wait_for [--while PID] SECONDS WHAT COMMAND [ARG...]: runs COMMAND until it
 # succeeds. Gives up after SECONDS, or at once when process PID ends, saying
 # on stderr what it waited for, and fails.

@@ -28,11 +28,7 @@ source "${BASH_SOURCE[0]%/*}/fare_box_pictures.sh"
 # failed.
 clean_up() {
     stop_x_session
-    if ((failures > 0)); then
-        echo "screenshots and logs kept in $1" >&2
-    else
-        rm -rf "$1"
-    fi
+    keep_if_failed "$1"
 }
 
 # shot WINDOW OUT [GEOMETRY]: the window's client area as on screen now, or

@@ -19,11 +19,7 @@ source "$here/../support/gnome_session.sh"
 work=$(mktemp -d)
 finish() {
     stop_gnome_session
-    if ((failures > 0)); then
-        echo "screenshots and logs kept in $work" >&2
-    else
-        rm -rf "$work"
-    fi
+    keep_if_failed "$work"
 }
 trap finish EXIT
 

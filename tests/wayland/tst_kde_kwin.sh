@@ -16,11 +16,7 @@ source "$here/../support/kde_session.sh"
 work=$(mktemp -d)
 finish() {
     stop_kde_session
-    if ((failures > 0)); then
-        echo "logs kept in $work" >&2
-    else
-        rm -rf "$work"
-    fi
+    keep_if_failed "$work"
 }
 trap finish EXIT
 
