@@ -11,4 +11,6 @@ set -uo pipefail
 source "$(dirname "$0")/x_session.sh"
 trap stop_x_session EXIT
 start_x_server || exit 1
-"$@"
+# Without a session bus, Qt's accessibility bridge has libdbus launch one on
+# this display (dbus-launch --autolaunch); the in-process tests need none.
+DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:} "$@"
