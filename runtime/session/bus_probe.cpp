@@ -10,8 +10,7 @@
 namespace korvessa {
 namespace {
 
-// A value of a D-Bus address, whose bytes other than a few plain ones are
-// written %XX.
+// The value of one hexadecimal digit, or -1 for any other character.
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
