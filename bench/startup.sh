@@ -138,11 +138,11 @@ echo "Steps inside the start-up, in-process, median of $runs runs each (ms)"
 echo
 awk "$read_samples"'
 END {
-    split("display_ms application_ms fonts_ms setup_ms window_ms painted_ms", fields, " ")
-    split("start: what was asked, guard, probes / none|QApplication|font database|set-up: PrepareApplication / the two font names|window: OpenStartUpForm / the bare form, shown|until the first paint is handled", labels, "|")
+    split("start_ms fonts_ms setup_ms window_ms painted_ms", fields, " ")
+    split("start: StartApplication / QApplication|font database|set-up: PrepareApplication / the two font names|window: OpenStartUpForm / the bare form, shown|until the first paint is handled", labels, "|")
     printf "%-50s %9s %9s %11s\n", "", "program", "floor", "difference"
     total["program"] = total["floor"] = 0
-    for (k = 1; k <= 6; k++) {
+    for (k = 1; k <= 5; k++) {
         for (w = 1; w <= 2; w++) {
             who = w == 1 ? "program" : "floor"
             med[who] = median(list, gather(who, fields[k]))

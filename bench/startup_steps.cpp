@@ -2,29 +2,25 @@
 // Where the start-up time goes, step by step, in the program and in the floor:
 //
 //   korvessa_startup_steps program|floor
-//   -> "display_ms=0.3 application_ms=9.1 fonts_ms=6.8 setup_ms=0.2 window_ms=7.5 painted_ms=6.9"
+//   -> "start_ms=9.4 fonts_ms=6.8 setup_ms=0.2 window_ms=7.5 painted_ms=6.9"
 //
-// The program's steps are RunProject's, its start-up work scheduled at the
-// same point. display: what was asked read, the session's environment set,
-// the start-up guard started and the check that the display can be reached
-// (the floor does none of it). application: the QApplication object (the
-// program's through CreateApplication, under the guard). fonts: Qt's font database, which any window with text
+// The program's steps are RunProject's, through the same calls. start:
+// StartApplication (what was asked read, the guard, the session's
+// environment, the displays probed, the application object), or the floor's
+// bare QApplication. fonts: Qt's font database, which any window with text
 // loads; asked for here first, so that the steps after it compare like with
 // like. setup: PrepareApplication (name, locale, the font fallback's pick)
 // or the floor's two font substitutions. window: OpenStartUpForm (Form1
-// from form1.ui, the picked faces named, its Load, show) and the start-up
-// work scheduled, or the same form set up on a bare QWidget, and show.
-// painted: until the first paint of the window has been handled. Run each
-// in a fresh process, on a display.
+// from form1.ui, the picked faces named, its Load, show), the guard's end
+// and the start-up work scheduled, or the same form set up on a bare
+// QWidget, and show. painted: until the first paint of the window has been
+// handled. Run each in a fresh process, on a display.
 
 #include "application.h"
-#include "asked.h"
 #include "floor_window.h"
 #include "form.h"
 #include "korvessa_project.h"
 #include "project.h"
-#include "session_environment.h"
-#include "start_guard.h"
 #include "start_up_work.h"
 
 #include <QApplication>
@@ -37,7 +33,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 namespace {
@@ -85,23 +80,13 @@ int main(int argc, char** argv)
     const bool program = mode == "program";
 
     Stopwatch stopwatch;
-    std::optional<korvessa::StartGuard> guard;
-    std::optional<korvessa::QtCommandLine> commandLine;
-    const korvessa::Asked asked = korvessa::WhatWasAsked(argc, argv, korvessa::ReadStartEnvironment());
-    if (program) {
-        const korvessa::SessionEnvironment session = korvessa::SetSessionEnvironment(asked);
-        guard.emplace(asked, session);
-        // Where no display can show the window, this ends the process with its line.
-        commandLine.emplace(korvessa::ProbeDisplays(argc, argv, asked, *guard));
-    }
-    const double displayMs = stopwatch.Lap();
+    const korvessa::ProjectDescription project = korvessa::KorvessaProject();
     const std::unique_ptr<QApplication> application =
-        program ? korvessa::CreateApplication(*commandLine, asked, *guard) : std::make_unique<QApplication>(argc, argv);
-    const double applicationMs = stopwatch.Lap();
+        program ? korvessa::StartApplication(argc, argv, "Korvessa") : std::make_unique<QApplication>(argc, argv);
+    const double startMs = stopwatch.Lap();
     (void)QFontDatabase::families();
     const double fontsMs = stopwatch.Lap();
 
-    const korvessa::ProjectDescription project = korvessa::KorvessaProject();
     if (program)
         korvessa::PrepareApplication(project);
     else
@@ -111,22 +96,20 @@ int main(int argc, char** argv)
     FirstPaint firstPaint;
     std::unique_ptr<QWidget> window;
     if (program) {
-        guard->Enter(korvessa::StartStage::MakingWindow, korvessa::DisplayInUse(asked));
         window = korvessa::OpenStartUpForm(project);
-        guard->EndAtFirstFrame(*window);
+        korvessa::EndStartAtFirstFrame(*window);
         korvessa::ScheduleStartUpWork(*window);
-        window->installEventFilter(&firstPaint);
     } else {
         window = korvessa::bench::MakeFloorWindow();
-        window->installEventFilter(&firstPaint);
         window->show();
     }
+    window->installEventFilter(&firstPaint);
     const double windowMs = stopwatch.Lap();
     while (!firstPaint.Seen())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double paintedMs = stopwatch.Lap();
 
-    std::printf("display_ms=%.2f application_ms=%.2f fonts_ms=%.2f setup_ms=%.2f window_ms=%.2f painted_ms=%.2f\n",
-                displayMs, applicationMs, fontsMs, setupMs, windowMs, paintedMs);
+    std::printf("start_ms=%.2f fonts_ms=%.2f setup_ms=%.2f window_ms=%.2f painted_ms=%.2f\n", startMs, fontsMs,
+                setupMs, windowMs, paintedMs);
     return 0;
 }

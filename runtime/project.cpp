@@ -4,15 +4,11 @@
 #include "accessible_message_box.h"
 #include "accessible_text_box.h"
 #include "application.h"
-#include "asked.h"
 #include "fixed_captions.h"
 #include "font_fallback.h"
 #include "form.h"
 #include "message_box_setup.h"
-#include "refusal.h"
-#include "session_environment.h"
 #include "standard_streams.h"
-#include "start_guard.h"
 #include "start_up_work.h"
 #include "toolkit_translations.h"
 
@@ -66,21 +62,11 @@ QString FromU16(const std::u16string& text)
 int Run(int argc, char** argv, const ProjectDescription& project)
 {
     SecureStandardStreams();
-    // Every start ends in the window or, within a bound, in one line and
-    // status 1 (start_guard.h): never Qt's abort on a guess, nor a wait for
-    // ever.
-    NameRefusingProgram(FromU16(project.Title).toStdString());
-    const Asked asked = WhatWasAsked(argc, argv, ReadStartEnvironment());
-    const SessionEnvironment session = SetSessionEnvironment(asked);
-    if (!session.screenReaderProblem.empty())
-        WriteLine(ProgramLine(session.screenReaderProblem));
-    StartGuard guard(asked, session);
-    QtCommandLine commandLine = ProbeDisplays(argc, argv, asked, guard);
-    const std::unique_ptr<QApplication> application = CreateApplication(commandLine, asked, guard);
+    const std::unique_ptr<QApplication> application =
+        StartApplication(argc, argv, FromU16(project.Title).toStdString());
     PrepareApplication(project);
-    guard.Enter(StartStage::MakingWindow, DisplayInUse(asked));
     const std::unique_ptr<Form> form = OpenStartUpForm(project);
-    guard.EndAtFirstFrame(*form);
+    EndStartAtFirstFrame(*form);
     ScheduleStartUpWork(*form);
     const int status = QApplication::exec();
     if (QApplication::platformName() == QLatin1String("wayland"))

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "start_up_work.h"
 
+#include "first_frame.h"
 #include "message_box_setup.h"
 
-#include <QEvent>
-#include <QObject>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,37 +14,15 @@
 // program has one processor to share with it.
 
 namespace korvessa {
-namespace {
-
-// Once the form has painted, and a moment later, so that the work neither
-// delays that frame nor counts in what the window holds when it opens; long
-// before anybody can read the window and press anything.
-class AfterFirstPaint : public QObject {
-public:
-    explicit AfterFirstPaint(QWidget& form) : QObject(&form), form_(form) { form.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            form_.removeEventFilter(this);
-            QTimer::singleShot(std::chrono::milliseconds(100), this, [this] {
-                PrepareMessageBoxes(form_);
-                deleteLater();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget& form_;  // the owner
-};
-
-}  // namespace
 
 void ScheduleStartUpWork(QWidget& form)
 {
-    new AfterFirstPaint(form);  // the form owns it
+    // Once the form has painted, and a moment later, so that the work neither
+    // delays that frame nor counts in what the window holds when it opens;
+    // long before anybody can read the window and press anything.
+    AfterFirstFrame(form, [&form] {
+        QTimer::singleShot(std::chrono::milliseconds(100), &form, [&form] { PrepareMessageBoxes(form); });
+    });
 }
 
 }  // namespace korvessa

@@ -2,58 +2,85 @@
 #include "application.h"
 
 #include "asked.h"
-#include "display_check.h"
+#include "displays.h"
+#include "first_frame.h"
 #include "refusal.h"
+#include "session_environment.h"
 #include "start_guard.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QString>
 
-#include <utility>
+#include <optional>
+#include <sys/resource.h>
+#include <string>
+#include <vector>
 
 namespace korvessa {
+namespace {
 
-QtCommandLine::QtCommandLine(int argc, char** argv, std::string platform, bool onX)
-    : words_(argv, argv + argc), onX_(onX)
+// With fewer descriptors, Qt, GLib and fontconfig each fail in a way of
+// their own: a trap, a plugin missing, a window that never shows. A desktop
+// session's start takes a few dozen.
+constexpr rlim_t kLeastDescriptors = 64;
+
+// The start's one guard. Here, not on the stack, so that an exit() of Qt's
+// or Xlib's during the start ends it too: a thread still running at exit
+// would abort the process.
+std::optional<StartGuard>& Guard()
 {
-    if (!platform.empty()) {
-        added_ = {"-platform", std::move(platform)};
-        for (std::string& word : added_)
-            words_.push_back(word.data());
-    }
-    count_ = static_cast<int>(words_.size());
-    words_.push_back(nullptr);
+    static std::optional<StartGuard> guard;
+    return guard;
 }
 
-Waiting DisplayInUse(const Asked& asked)
+// What Qt is given: the program's command line, then "-platform" and the
+// platform chosen, as the last one given wins. Qt keeps pointers into it for
+// the life of the application object.
+struct QtCommandLine {
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+    int count = 0;
+};
+
+QtCommandLine& CommandLineFor(int argc, char** argv, const std::string& platform)
 {
-    if (asked.systems.other)
-        return Waiting::OnPlatform;
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? Waiting::OnWayland : Waiting::OnX;
+    static QtCommandLine line;
+    line.words.assign(argv, argv + argc);
+    line.words.insert(line.words.end(), {"-platform", platform});
+    for (std::string& word : line.words)
+        line.pointers.push_back(word.data());
+    line.count = static_cast<int>(line.words.size());
+    line.pointers.push_back(nullptr);
+    return line;
 }
 
-QtCommandLine ProbeDisplays(int argc, char** argv, const Asked& asked, StartGuard& guard)
+}  // namespace
+
+std::unique_ptr<QApplication> StartApplication(int argc, char** argv, std::string_view program)
 {
-    const DisplayChoice choice = ChooseDisplay(asked, [&guard] { guard.Enter(StartStage::ProbingX, Waiting::OnX); });
-    if (!choice.problem.empty())
+    NameRefusingProgram(program);
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kLeastDescriptors)
+        EndWithLine(ProgramLine(Say(Refusal::FewDescriptors, {std::to_string(files.rlim_cur), std::to_string(kLeastDescriptors)})));
+    const Asked asked = WhatWasAsked(argc, argv, ReadStartEnvironment());
+    StartGuard& guard = Guard().emplace(asked);
+    if (const std::string problem = SetSessionEnvironment(asked); !problem.empty())
+        WriteLine(ProgramLine(problem));
+    const PlatformChoice choice = ChoosePlatform(asked.platforms, asked.runtimeDir);
+    if (choice.request.empty())
         EndWithLine(DisplayLine(choice.problem));
-    if (choice.onX)
-        return {argc, argv, "xcb", true};
-    return {argc, argv, asked.preferred ? asked.platform : std::string(), false};
+    guard.Enter(StartStage::MakingApplication, choice.platform, asked.runtimeDir);
+    QtCommandLine& line = CommandLineFor(argc, argv, choice.request);
+    auto application = std::make_unique<QApplication>(line.count, line.pointers.data());
+    guard.ApplicationCreated();
+    guard.Enter(StartStage::MakingWindow, choice.platform, asked.runtimeDir);
+    return application;
 }
 
-std::unique_ptr<QApplication> CreateApplication(QtCommandLine& commandLine, const Asked& asked, StartGuard& guard)
+void EndStartAtFirstFrame(QWidget& window)
 {
-    Waiting waiting = Waiting::OnPlatform;
-    if (!asked.systems.other)
-        waiting = asked.x.empty() || (asked.waylandFirst && !asked.wayland.empty() && !commandLine.OnX())
-                      ? Waiting::OnWayland
-                      : Waiting::OnX;
-    guard.Enter(StartStage::CreatingApplication, waiting);
-    std::unique_ptr<QApplication> application = std::make_unique<QApplication>(commandLine.Count(), commandLine.Words());
-    guard.ApplicationCreated(PlatformNotStarted(asked));
-    return application;
+    AfterFirstFrame(window, [] {
+        if (Guard())
+            Guard()->End();
+    });
 }
 
 }  // namespace korvessa

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "asked.h"
 
-#include "platform_preference.h"
-
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
-#include <utility>
+
+// Why X first on GNOME and KDE: Qt 6.4's Wayland client tells the compositor
+// nothing of a dialog, so a message box is a plain window beside its own,
+// with minimise and maximise buttons, and a box minimised there leaves its
+// window blocked and looking alive; nor can it tell a screen reader or an
+// input method where anything is on the screen. Through Xwayland, which both
+// desktops run beside Wayland in every session, the same box is a modal
+// dialog kept over its window. A compositor with no Xwayland (weston, cage)
+// names one display only, and the program stays on Wayland.
 
 namespace korvessa {
 namespace {
@@ -17,12 +22,40 @@ std::string Value(const char* text)
     return text != nullptr ? std::string(text) : std::string();
 }
 
-// A command-line word without the second dash of "--name".
-std::string_view OneDash(std::string_view word)
+std::string Lower(std::string_view text)
 {
-    if (word.starts_with("--"))
-        word.remove_prefix(1);
-    return word;
+    std::string lower(text);
+    for (char& c : lower)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower;
+}
+
+// The words of a list such as "ubuntu:GNOME", split at the separator, empty
+// ones left out.
+std::vector<std::string_view> Words(std::string_view list, char separator)
+{
+    std::vector<std::string_view> words;
+    while (!list.empty()) {
+        const std::size_t end = std::min(list.find(separator), list.size());
+        if (end > 0)
+            words.push_back(list.substr(0, end));
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return words;
+}
+
+bool OnGnomeOrKde(const char* currentDesktop)
+{
+    const std::vector<std::string_view> desktops = Words(Value(currentDesktop), ':');
+    return std::ranges::any_of(desktops, [](std::string_view name) {
+        const std::string lower = Lower(name);
+        return lower == "gnome" || lower == "kde";
+    });
+}
+
+bool NonEmpty(const char* value)
+{
+    return value != nullptr && *value != '\0';
 }
 
 // QGuiApplication's options that take a value, as Qt 6.4 reads them.
@@ -31,19 +64,10 @@ constexpr std::array<std::string_view, 7> kGuiOptionsWithValue = {
 
 bool IsGuiOptionWithValue(std::string_view word)
 {
-    return std::find(kGuiOptionsWithValue.begin(), kGuiOptionsWithValue.end(), word) != kGuiOptionsWithValue.end();
+    return std::ranges::find(kGuiOptionsWithValue, word) != kGuiOptionsWithValue.end();
 }
 
 }  // namespace
-
-bool WaylandFirst(std::string_view request, std::string_view sessionType)
-{
-    // Without a request, Qt 6.4 takes X unless the session says Wayland.
-    if (request.empty())
-        return sessionType == "wayland";
-    const std::size_t end = request.find(';');
-    return Requested(request.substr(0, end)).wayland;
-}
 
 StartEnvironment ReadStartEnvironment()
 {
@@ -52,87 +76,81 @@ StartEnvironment ReadStartEnvironment()
         .display = std::getenv("DISPLAY"),
         .waylandDisplay = std::getenv("WAYLAND_DISPLAY"),
         .sessionType = std::getenv("XDG_SESSION_TYPE"),
+        .currentDesktop = std::getenv("XDG_CURRENT_DESKTOP"),
         .runtimeDir = std::getenv("XDG_RUNTIME_DIR"),
         .sessionBus = std::getenv("DBUS_SESSION_BUS_ADDRESS"),
         .accessibilityBus = std::getenv("AT_SPI_BUS_ADDRESS"),
         .fatalWarnings = std::getenv("QT_FATAL_WARNINGS"),
-        .currentDesktop = std::getenv("XDG_CURRENT_DESKTOP"),
     };
 }
 
 std::string QtOption(int argc, const char* const* argv, std::string_view name)
 {
-    const std::string option = "-" + std::string(name);
+    std::string option = "-";
+    option += name;
     const bool guiOption = IsGuiOptionWithValue(option);
     std::string value;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word = OneDash(argv[i] != nullptr ? argv[i] : "");
-        if (!word.starts_with('-') || i + 1 >= argc)
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view word = argv[i] != nullptr ? argv[i] : "";
+        if (word.starts_with("--"))
+            word.remove_prefix(1);
+        if (!word.starts_with('-'))
             continue;
-        if (word == option) {
+        if (word == option)
             value = argv[++i];
-        } else if (IsGuiOptionWithValue(word)) {
-            // Its value is no option, even where it starts with a dash.
-            ++i;
-        } else if (!guiOption && word == "-name") {
-            ++i;
-        }
+        else if (IsGuiOptionWithValue(word) || (!guiOption && word == "-name"))
+            ++i;  // its value is no option, even where it starts with a dash
     }
     return value;
 }
 
-WindowSystems Requested(std::string_view request)
+std::vector<Platform> PlatformsTried(std::string_view request, const StartEnvironment& environment,
+                                     std::string_view xDisplay)
 {
-    if (request.empty())
-        return {.x11 = true, .wayland = true};
-    WindowSystems systems;
-    bool named = false;
-    while (!request.empty()) {
-        const std::size_t end = request.find(';');
-        std::string name(request.substr(0, end));
-        name.resize(std::min(name.size(), name.find(':')));
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name == "xcb")
-            systems.x11 = true;
-        else if (name.starts_with("wayland"))
-            systems.wayland = true;
-        else if (!name.empty())
-            systems.other = true;
-        named = named || !name.empty();
-        request = end == std::string_view::npos ? std::string_view() : request.substr(end + 1);
+    std::string list(request);
+    if (list.empty()) {
+        // Qt 6.4 counts a variable that is set, even to nothing.
+        const bool wayland = environment.waylandDisplay != nullptr || Value(environment.sessionType) == "wayland";
+        list = wayland ? "wayland;xcb" : "xcb";
+        if (NonEmpty(environment.display) && NonEmpty(environment.waylandDisplay) &&
+            OnGnomeOrKde(environment.currentDesktop))
+            list = "xcb;wayland";
     }
-    systems.other = systems.other || !named;
-    return systems;
+    std::vector<Platform> platforms;
+    for (const std::string_view entry : Words(list, ';')) {
+        const std::vector<std::string_view> parts = Words(entry, ':');
+        if (parts.empty())
+            continue;
+        const std::string name = Lower(parts.front());
+        if (name == "xcb") {
+            platforms.push_back({WindowSystem::X, std::string(entry),
+                                 xDisplay.empty() ? Value(environment.display) : std::string(xDisplay)});
+        } else if (name.starts_with("wayland")) {
+            // libwayland-client's own default, where no name is given
+            const char* display = environment.waylandDisplay != nullptr ? environment.waylandDisplay : "wayland-0";
+            platforms.push_back({WindowSystem::Wayland, std::string(entry), display});
+        } else {
+            platforms.push_back({WindowSystem::Other, std::string(entry), ""});
+        }
+    }
+    if (platforms.empty())
+        platforms.push_back({WindowSystem::Other, list, ""});
+    return platforms;
 }
 
 Asked WhatWasAsked(int argc, const char* const* argv, const StartEnvironment& environment)
 {
-    Asked asked;
-    asked.platform = QtOption(argc, argv, "platform");
-    if (asked.platform.empty())
-        asked.platform = Value(environment.platform);
-    if (std::string preferred = PreferredPlatform(asked.platform.c_str(), environment.display,
-                                                  environment.waylandDisplay, environment.currentDesktop);
-        !preferred.empty()) {
-        asked.platform = std::move(preferred);
-        asked.preferred = true;
-    }
-    asked.systems = Requested(asked.platform);
-    if (asked.systems.x11) {
-        asked.x = QtOption(argc, argv, "display");
-        if (asked.x.empty())
-            asked.x = Value(environment.display);
-    }
-    if (asked.systems.wayland)
-        asked.wayland = Value(environment.waylandDisplay);
-    asked.waylandFirst = WaylandFirst(asked.platform, Value(environment.sessionType));
-    asked.runtimeDir = Value(environment.runtimeDir);
-    asked.sessionBus = Value(environment.sessionBus);
-    asked.accessibilityBus = Value(environment.accessibilityBus);
-    // Qt 6.4 reads the variable as a count of warnings, any other text as 1.
-    asked.fatalWarnings = !Value(environment.fatalWarnings).empty();
-    return asked;
+    std::string request = QtOption(argc, argv, "platform");
+    if (request.empty())
+        request = Value(environment.platform);
+    return {
+        .platforms = PlatformsTried(request, environment, QtOption(argc, argv, "display")),
+        .runtimeDir = Value(environment.runtimeDir),
+        .sessionBus = Value(environment.sessionBus),
+        .accessibilityBus = Value(environment.accessibilityBus),
+        // Qt 6.4 reads the variable as a count of warnings, any other text as 1.
+        .fatalWarnings = NonEmpty(environment.fatalWarnings),
+    };
 }
 
 }  // namespace korvessa

@@ -1,132 +1,109 @@
 // SPDX-License-Identifier: MIT
 #include "session_environment.h"
 
-#include "bus_probe.h"
+#include "addresses.h"
+#include "refusal.h"
+#include "socket_probe.h"
 
-#include <cerrno>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Asked for a session bus that neither DBUS_SESSION_BUS_ADDRESS names nor
-// $XDG_RUNTIME_DIR/bus offers, libdbus runs "dbus-launch --autolaunch",
-// which writes ~/.dbus/session-bus/ and leaves a bus running until the X
-// server ends; Qt's accessibility bridge asks for the bus on its first
-// update. libdbus knows no address of the kind "disabled:", so with it every
-// connection fails at once ("Unknown address type") and the bridge stays
-// off, as with no bus at all. A bus that takes the connection and never
-// answers is turned off the same way: Qt would wait for it, while the form
-// is made, for ever.
-//
-// Without a runtime folder it may use, creating the application object, Qt
-// looks for $XDG_RUNTIME_DIR/flatpak-info to tell whether it runs in a
-// Flatpak sandbox: it makes the folder XDG_RUNTIME_DIR names where that is
-// missing, and in place of an unset or unusable one (a file, another user's
-// folder, one open to others) it makes $TMPDIR/runtime-<user> to look in. So
-// a missing folder goes unnamed, and TMPDIR names a place inside which no
-// folder can be made; nothing else of the program's uses a temporary file.
-// Where Qt is to abort at its first warning, it aborts before it makes the
-// folder, and the warning that says so is the true line.
-
 namespace korvessa {
 namespace {
 
-// A device, so no folder can be made inside it on any machine.
-constexpr char kNoTempFolder[] = "/dev/null";
+// An address libdbus knows no kind of: every connection to it fails at once
+// ("Unknown address type"), and the screen reader stays off, as with no bus.
+constexpr char kNoBus[] = "disabled:";
 
-bool IsSetAndNotEmpty(const char* value)
+// The first step of the handshake: a zero byte, and this user's id as text,
+// in hexadecimal, for EXTERNAL authentication.
+std::string Authentication()
 {
-    return value != nullptr && *value != '\0';
+    std::string request(1, '\0');
+    request += "AUTH EXTERNAL ";
+    for (const char digit : std::to_string(getuid())) {
+        constexpr char kDigits[] = "0123456789abcdef";
+        request += kDigits[static_cast<unsigned char>(digit) >> 4U];
+        request += kDigits[static_cast<unsigned char>(digit) & 15U];
+    }
+    return request + "\r\n";
 }
 
-// Qt's own test of a runtime folder: a folder, not a link to one, of this
-// user's, that no one else may use. Qt, like the XDG base directory rules,
-// takes an empty value as unset.
-bool RuntimeFolderUsable(const std::string& path)
+// The first message of a connection: a call of the bus's own Hello, which
+// the bus answers with the connection's name. Fields are 8-byte aligned.
+std::string Hello()
 {
-    struct stat status {};
-    return !path.empty() && lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           status.st_uid == geteuid() && (status.st_mode & 0777) == 0700;
+    std::string fields;
+    const auto field = [&fields](char code, char type, std::string_view value) {
+        fields.resize((fields.size() + 7) / 8 * 8, '\0');
+        fields += {code, 1, type, 0};
+        const auto size = static_cast<std::uint32_t>(value.size());
+        fields.append(reinterpret_cast<const char*>(&size), sizeof(size));
+        fields.append(value).push_back('\0');
+    };
+    field(1, 'o', "/org/freedesktop/DBus");  // path
+    field(6, 's', "org.freedesktop.DBus");   // destination
+    field(2, 's', "org.freedesktop.DBus");   // interface
+    field(3, 's', "Hello");                  // member
+    // Byte order, a method call, no flags, version 1; no body, serial 1.
+    const std::uint32_t header[3] = {0, 1, static_cast<std::uint32_t>(fields.size())};
+    std::string message = {std::endian::native == std::endian::little ? 'l' : 'B', 1, 0, 1};
+    message.append(reinterpret_cast<const char*>(header), sizeof(header));
+    message += fields;
+    message.resize((message.size() + 7) / 8 * 8, '\0');
+    return message;
 }
 
-bool Missing(const std::string& path)
+// Whether the bus answers its Hello, the handshake first, within kBusAnswer;
+// a bus that rejects the handshake answers too.
+Answer AskBus(const std::string& address)
 {
-    struct stat status {};
-    return !path.empty() && lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+    SocketProbe probe(BusEndpoints(address), Clock::now() + kBusAnswer);
+    const std::optional<std::string> authenticated = probe.Ask(Authentication());
+    if (authenticated && authenticated->starts_with("OK"))
+        (void)probe.Ask("BEGIN\r\n" + Hello());
+    return probe.State();
 }
 
-std::string Quoted(const std::string& text)
+std::string NoScreenReader(const std::string& which, const std::string& address)
 {
-    return '"' + text + '"';
-}
-
-std::string Silence(const std::string& which, const std::string& address)
-{
-    return "the screen reader cannot be reached: " + which + ' ' + Quoted(address) + " did not answer within " +
-           std::to_string(kBusAnswer.count()) + " s";
+    return Say(Refusal::NoScreenReader, {which + ' ' + Quoted(address), std::to_string(kBusAnswer.count())});
 }
 
 }  // namespace
 
-bool SessionBusConfigured(const char* busAddress, const char* runtimeDir)
+bool SessionBusConfigured(const std::string& busAddress, const std::string& runtimeDir)
 {
     // libdbus's own order and tests: it takes the variable as it is, and the
     // socket only after lstat, owner and type agree.
-    if (IsSetAndNotEmpty(busAddress))
+    if (!busAddress.empty())
         return true;
-    if (runtimeDir == nullptr)
-        return false;
-    const std::string socket = std::string(runtimeDir) + "/bus";
     struct stat status {};
-    return lstat(socket.c_str(), &status) == 0 && status.st_uid == getuid() && S_ISSOCK(status.st_mode);
+    return !runtimeDir.empty() && lstat((runtimeDir + "/bus").c_str(), &status) == 0 && status.st_uid == getuid() &&
+           S_ISSOCK(status.st_mode);
 }
 
-namespace {
-
-// The buses: none launched, none waited on for ever.
-void SetBuses(const Asked& asked, SessionEnvironment& session)
+std::string SetSessionEnvironment(const Asked& asked)
 {
-    const char* runtimeDir = asked.runtimeDir.empty() ? nullptr : asked.runtimeDir.c_str();
-    const char* busAddress = asked.sessionBus.empty() ? nullptr : asked.sessionBus.c_str();
-    if (!SessionBusConfigured(busAddress, runtimeDir)) {
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    if (!SessionBusConfigured(asked.sessionBus, asked.runtimeDir)) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", kNoBus, 1);
     } else {
-        const std::string address = busAddress != nullptr ? asked.sessionBus : "unix:path=" + asked.runtimeDir + "/bus";
-        if (BusSilent(address)) {
-            session.screenReaderProblem = Silence("the session bus", address);
-            setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        const std::string address = asked.sessionBus.empty() ? "unix:path=" + asked.runtimeDir + "/bus" : asked.sessionBus;
+        if (AskBus(address) == Answer::Silent) {
+            setenv("DBUS_SESSION_BUS_ADDRESS", kNoBus, 1);
             unsetenv("AT_SPI_BUS_ADDRESS");
-            return;
+            return NoScreenReader("the session bus", address);
         }
     }
     // Qt takes this address as it is, with or without a session bus.
-    if (!asked.accessibilityBus.empty() && BusSilent(asked.accessibilityBus)) {
-        session.screenReaderProblem = Silence("the accessibility bus", asked.accessibilityBus);
-        setenv("AT_SPI_BUS_ADDRESS", "disabled:", 1);
+    if (!asked.accessibilityBus.empty() && AskBus(asked.accessibilityBus) == Answer::Silent) {
+        setenv("AT_SPI_BUS_ADDRESS", kNoBus, 1);
+        return NoScreenReader("the accessibility bus", asked.accessibilityBus);
     }
-}
-
-// The runtime folder: none made.
-void SetRuntimeFolder(const Asked& asked, SessionEnvironment& session)
-{
-    if (RuntimeFolderUsable(asked.runtimeDir))
-        return;
-    if (Missing(asked.runtimeDir))
-        unsetenv("XDG_RUNTIME_DIR");
-    if (!asked.fatalWarnings) {
-        setenv("TMPDIR", kNoTempFolder, 1);
-        session.runtimeWarningsMark = std::string(kNoTempFolder) + "/runtime-";
-    }
-}
-
-}  // namespace
-
-SessionEnvironment SetSessionEnvironment(const Asked& asked)
-{
-    SessionEnvironment session;
-    SetBuses(asked, session);
-    SetRuntimeFolder(asked, session);
-    return session;
+    return {};
 }
 
 }  // namespace korvessa

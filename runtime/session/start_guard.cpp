@@ -1,458 +1,249 @@
 // SPDX-License-Identifier: MIT
 #include "start_guard.h"
 
-#include "asked.h"
-#include "display_check.h"
+#include "displays.h"
 #include "refusal.h"
-#include "session_environment.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QFile>
 #include <QGuiApplication>
-#include <QLibrary>
-#include <QMessageLogContext>
-#include <QObject>
+#include <QScreen>
 #include <QString>
-#include <QTimer>
-#include <QWidget>
-#include <QtGlobal>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
-#include <csignal>
-#include <ctime>
-#include <mutex>
-#include <optional>
+#include <cmath>
+#include <fcntl.h>
 #include <pthread.h>
+#include <string_view>
 #include <system_error>
-#include <thread>
-#include <utility>
-#include <vector>
+#include <unistd.h>
 
 namespace korvessa {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// What Qt says where it cannot start a thread, as Qt 6.4 says it; Qt gives
-// no other sign of it.
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+// What Qt 6.4 says where it cannot start a thread it needs, its only sign
+// of it: it then waits for ever.
 constexpr char kThreadNotStarted[] = "QThread::start: Thread creation error";
+// What Qt 6.4's Wayland client says as its connection breaks, just before
+// it ends the process with _exit(), which would lose what is held.
+constexpr char kWaylandBroke[] = "The Wayland connection ";
+#endif
 
-constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
-
-struct HeldMessage {
-    QtMsgType type;
-    const char* file;  // Qt's own constants, there for the life of the process
-    int line;
-    const char* function;
-    std::optional<QByteArray> category;
-    QString text;
-    std::string written;  // as Qt would write it, for a crash to write
-};
-
-// Everything the guard knows, in one record. The lines are made before the
-// stage that needs them begins, so that the deadline and a signal handler
-// only write them.
-struct GuardState {
-    bool active = false;
-    std::array<std::string, 3> stageLines;
-    std::atomic<int> stage{0};
-    std::string xNamed;
-    std::string waylandNamed;
-    std::string xGoneLine;
-    std::string platformLine;  // where a platform of another kind does not start
-    std::string slowLine;  // where a display answers for ever and the window never comes
-    DisplaySocket xSocket;
-    DisplaySocket waylandSocket;
-    bool watchesX = false;
-    std::atomic<const DisplaySocket*> watched{nullptr};  // the display the stage waits on
-    std::string platformName;  // the plugin Qt loads first, for the line where it fails
-    std::string platformNotStarted;
-    std::string platformNamed;  // "the platform "eglfs"", as asked for
-    std::string runtimeWarningsMark;
-    bool holdWarnings = true;
-    bool holding = false;
-
-    std::mutex mutex;  // Qt's threads may say something too; the deadline waits on it
-    std::condition_variable wake;
-    bool ended = false;
-    Clock::time_point limit;          // the start's last moment
-    Clock::time_point stageDeadline;  // when the display is asked again, or the stage ends
-    std::thread watchdog;
-    std::optional<timer_t> timer;  // in its place, where no thread can be made
-    struct sigaction previousAlarm {};
-    sigset_t previousMask{};
-
-    std::vector<HeldMessage> held;
-    QtMessageHandler passOn = nullptr;
-    std::array<struct sigaction, kCrashSignals.size()> previousCrash{};
-};
-
-GuardState g;
-
-const std::string& CurrentLine()
+// Whether the process could open one more file now.
+bool DescriptorToSpare()
 {
-    return g.stageLines[static_cast<std::size_t>(g.stage.load())];
+    const int spare = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (spare >= 0)
+        close(spare);
+    return spare >= 0 || errno != EMFILE;
 }
 
-Clock::time_point Deadline()
+std::string Doing(StartStage stage)
 {
-    return std::min(g.limit, g.stageDeadline);
-}
-
-// At a deadline: the start goes on, for another kXAnswer, where the display
-// it waits on still answers; otherwise it ends with the stage's line. Only
-// what a signal handler may do.
-void AtDeadline()
-{
-    if (Clock::now() >= g.limit)
-        EndWithLine(g.watched.load() != nullptr ? g.slowLine : CurrentLine());
-    const DisplaySocket* display = g.watched.load();
-    if (display == nullptr || g.stage.load() == static_cast<int>(StartStage::ProbingX))
-        EndWithLine(CurrentLine());
-    const DisplayAnswer answer = AskDisplay(*display, kXAnswer);
-    if (answer == DisplayAnswer::Silent || answer == DisplayAnswer::Gone)
-        EndWithLine(CurrentLine());
-}
-
-void Watch()
-{
-    // For whoever lists the process's threads, such as a test that it ends;
-    // named from inside, which opens no file.
-    pthread_setname_np(pthread_self(), "start guard");
-    std::unique_lock lock(g.mutex);
-    while (!g.ended) {
-        if (g.wake.wait_until(lock, Deadline()) != std::cv_status::timeout || g.ended || Clock::now() < Deadline())
-            continue;
-        lock.unlock();
-        AtDeadline();
-        lock.lock();
-        g.stageDeadline = Clock::now() + kXAnswer;
-    }
-}
-
-void ArmTimer(Clock::time_point when);
-
-void OnTimer(int)
-{
-    const int savedErrno = errno;
-    AtDeadline();
-    ArmTimer(Clock::now() + kXAnswer);
-    errno = savedErrno;
-}
-
-// The deadline on a thread of its own, with every signal blocked there.
-bool StartWatchdog()
-{
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    bool started = true;
-    try {
-        g.watchdog = std::thread(Watch);
-    } catch (const std::system_error&) {
-        started = false;
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return started;
-}
-
-void ArmTimer(Clock::time_point when)
-{
-    if (!g.timer)
-        return;
-    // steady_clock is CLOCK_MONOTONIC.
-    const auto at = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min(when, g.limit).time_since_epoch());
-    itimerspec value{};
-    value.it_value.tv_sec = static_cast<time_t>(at.count() / 1'000'000'000);
-    value.it_value.tv_nsec = static_cast<long>(at.count() % 1'000'000'000);
-    timer_settime(*g.timer, TIMER_ABSTIME, &value, nullptr);
-}
-
-void StartTimer()
-{
-    sigevent event{};
-    event.sigev_notify = SIGEV_SIGNAL;
-    event.sigev_signo = SIGALRM;
-    timer_t timer{};
-    if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
-        return;
-    g.timer = timer;
-    struct sigaction action {};
-    action.sa_handler = OnTimer;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, &g.previousAlarm);
-    sigset_t alarm;
-    sigemptyset(&alarm);
-    sigaddset(&alarm, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &alarm, &g.previousMask);
-    ArmTimer(Deadline());
-}
-
-// Why the platform plugin Qt looked for did not load: what Qt said of its
-// file while it looked, or else the loader's own words, which name the
-// library that failed. Empty where it loads, or where no such plugin is
-// installed.
-std::string PluginLoadError()
-{
-    const QString file = QLatin1String("/platforms/libq") + QString::fromStdString(g.platformName) + QLatin1String(".so");
-    {
-        const std::lock_guard lock(g.mutex);
-        for (const HeldMessage& message : g.held) {
-            if (message.text.contains(file))
-                return message.text.toStdString();
-        }
-    }
-    for (const QString& folder : QCoreApplication::libraryPaths()) {
-        if (!QFile::exists(folder + file))
-            continue;
-        QLibrary plugin(folder + file);
-        if (plugin.load())
-            return {};
-        return plugin.errorString().toStdString();
+    switch (stage) {
+    case StartStage::Asking:
+        return Say(Refusal::Asking);
+    case StartStage::MakingApplication:
+        return Say(Refusal::MakingApplication);
+    case StartStage::MakingWindow:
+        return Say(Refusal::MakingWindow);
     }
     return {};
 }
 
-std::string FatalLine(const QString& text)
+// The plugin Qt loads for a request such as "wayland-egl:option".
+std::string PluginName(const std::string& request)
 {
-    if (g.watchesX && AskDisplay(g.xSocket, kXAnswer) == DisplayAnswer::Gone)
-        return g.xGoneLine;
-    // Qt names the platform once it has started it.
-    if (g.holding && QGuiApplication::platformName().isEmpty()) {
-        const std::string error = PluginLoadError();
-        if (!error.empty())
-            return DisplayLine("the Qt platform plugin \"" + g.platformName + "\" cannot be loaded: " + error);
-        return DisplayLine(g.platformNotStarted);
+    std::string name = request.substr(0, request.find_first_of(":;"));
+    for (char& c : name)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return name;
+}
+
+}  // namespace
+
+StartGuard::StartGuard(const Asked& asked)
+    : fatalWarnings_(asked.fatalWarnings), limit_(Clock::now() + kGuardLimit)
+{
+    current_ = this;
+    passOn_ = qInstallMessageHandler(OnMessage);
+    try {
+        deadline_ = std::jthread([this](const std::stop_token& stop) { Watch(stop); });
+    } catch (const std::system_error& error) {
+        EndWithLine(ProgramLine(Say(Refusal::NoThread, {" (" + error.code().message() + ')'})));
+    }
+}
+
+StartGuard::~StartGuard()
+{
+    deadline_.request_stop();
+    if (deadline_.joinable())
+        deadline_.join();
+    const std::lock_guard lock(mutex_);
+    for (const Held& message : held_)
+        WriteLine(message.written);
+}
+
+void StartGuard::Enter(StartStage stage, const Platform& platform, const std::string& runtimeDir)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stage_ = stage;
+        platform_ = platform;
+        runtimeDir_ = runtimeDir;
+        holding_ = stage == StartStage::MakingApplication;
+    }
+}
+
+void StartGuard::ApplicationCreated()
+{
+    // A platform such as linuxfb without its frame buffer starts with no
+    // screen, and Qt aborts at the first window.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        EndWithLine(DisplayLine(Say(Refusal::NotStarted, {platform_.request})));
+    // QT_SCALE_FACTOR is taken as it is: 0, nan or 1e9 leave Qt no pixel to
+    // draw the window in, and it never shows.
+    const qreal scale = screen->devicePixelRatio();
+    if (!(scale > 0 && std::isfinite(scale)) || screen->geometry().isEmpty())
+        EndWithLine(DisplayLine(Say(Refusal::NothingToDraw, {QString::number(scale).toStdString()})));
+    PassOnHeld();
+}
+
+void StartGuard::End()
+{
+    if (std::exchange(ended_, true))
+        return;
+    deadline_.request_stop();
+    if (deadline_.joinable())
+        deadline_.join();
+    PassOnHeld();
+    qInstallMessageHandler(passOn_);
+    current_ = nullptr;
+}
+
+void StartGuard::Watch(const std::stop_token& stop)
+{
+    // For whoever lists the process's threads, such as a test that it ends;
+    // named from inside, which opens no file.
+    pthread_setname_np(pthread_self(), "start guard");
+    const auto never = [] { return false; };
+    // The cause is looked for a little before the limit, so that asking the
+    // display again ends in time.
+    std::unique_lock lock(mutex_);
+    wake_.wait_until(lock, stop, limit_ - kDisplayAnswer, never);
+    if (stop.stop_requested())
+        return;
+    lock.unlock();
+    const std::string line = LineAtLimit();
+    lock.lock();
+    wake_.wait_until(lock, stop, limit_, never);
+    if (!stop.stop_requested())
+        EndWithLine(line);
+}
+
+std::string StartGuard::LineAtLimit()
+{
+    if (!DescriptorToSpare())
+        return DisplayLine(Say(Refusal::NoDescriptor));
+    std::unique_lock lock(mutex_);
+    const Platform platform = platform_;
+    const std::string runtimeDir = runtimeDir_;
+    const std::string doing = Doing(stage_);
+    const bool onDisplay = platform.system != WindowSystem::Other && stage_ >= StartStage::MakingApplication;
+    lock.unlock();
+    const std::string limit = std::to_string(kStartLimit.count());
+    if (!onDisplay)
+        return DisplayLine(Say(Refusal::NotShown, {limit, doing}));
+    switch (AskDisplay(platform, runtimeDir, limit_ - std::chrono::milliseconds(500))) {
+    case Answer::Answers:
+        return DisplayLine(Say(Refusal::NotShownAnswering, {limit, doing, Named(platform)}));
+    case Answer::NoDescriptor:
+        return DisplayLine(Say(Refusal::NoDescriptor));
+    case Answer::Silent:
+    case Answer::Gone:
+        break;
+    }
+    return DisplayLine(Say(Refusal::StoppedAnswering, {Named(platform), doing}));
+}
+
+std::string StartGuard::FatalLine(const QString& text)
+{
+    if (!DescriptorToSpare())
+        return DisplayLine(Say(Refusal::NoDescriptor));
+    std::unique_lock lock(mutex_);
+    const Platform platform = platform_;
+    const std::string runtimeDir = runtimeDir_;
+    const bool making = stage_ == StartStage::MakingApplication;
+    const bool onDisplay = platform.system != WindowSystem::Other && stage_ >= StartStage::MakingApplication;
+    const std::vector<Held> held = held_;
+    lock.unlock();
+    // Qt's X platform takes a display that has gone for one that answers
+    // nothing, and gives up with a fatal message of its own.
+    if (onDisplay && AskDisplay(platform, runtimeDir, Clock::now() + kDisplayAnswer) == Answer::Gone)
+        return DisplayLine(Say(Refusal::Unreachable, {Named(platform)}));
+    // Qt names the platform once it has started one. The loader's last word
+    // on the plugin's file says why it did not load, where it says one (with
+    // QT_DEBUG_PLUGINS=1, or where it could not open the file); else what Qt
+    // said of its platform plugins.
+    if (making && QGuiApplication::platformName().isEmpty()) {
+        const std::string name = PluginName(platform.request);
+        const std::string file = "/platforms/libq" + name + ".so";
+        for (auto message = held.rbegin(); message != held.rend(); ++message) {
+            if (message->text.find(file) != std::string::npos)
+                return DisplayLine(Say(Refusal::PluginNotLoaded, {name, message->text}));
+        }
+        for (auto message = held.rbegin(); message != held.rend(); ++message) {
+            if (message->category == "qt.qpa.plugin")
+                return DisplayLine(Say(Refusal::NotStartedSaid, {platform.request, message->text}));
+        }
+        return DisplayLine(Say(Refusal::NotStarted, {platform.request}));
     }
     // The first paragraph: Qt follows some of its messages with advice.
     const qsizetype paragraph = text.indexOf(QLatin1String("\n\n"));
     return ProgramLine((paragraph < 0 ? text : text.left(paragraph)).toStdString());
 }
 
-void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void StartGuard::PassOnHeld()
 {
+    std::vector<Held> held;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!std::exchange(holding_, false) && held_.empty())
+            return;
+        held = std::exchange(held_, {});
+    }
+    for (const Held& message : held) {
+        const QMessageLogContext context(message.file.c_str(), message.line, message.function.c_str(),
+                                         message.category ? message.category->c_str() : nullptr);
+        passOn_(message.type, context, QString::fromStdString(message.text));
+    }
+}
+
+void StartGuard::OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    StartGuard& guard = *current_.load();
     if (type == QtFatalMsg)
-        EndWithLine(FatalLine(text));
+        EndWithLine(guard.FatalLine(text));
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     if (text.startsWith(QLatin1String(kThreadNotStarted))) {
         const qsizetype open = text.indexOf(u'(');
-        const QString why = open < 0 ? QString() : QLatin1String(" ") + text.mid(open);
-        EndWithLine(ProgramLine("Qt could not start a thread it needs to show the window" + why.toStdString()));
+        EndWithLine(ProgramLine(Say(Refusal::NoThread, {open < 0 ? "" : ' ' + text.mid(open).toStdString()})));
     }
-    if (!g.runtimeWarningsMark.empty() && text.contains(QString::fromStdString(g.runtimeWarningsMark)))
-        return;
+    if (text.startsWith(QLatin1String(kWaylandBroke)))
+        EndWithLine(ProgramLine(text.toStdString()));
+#endif
     {
-        const std::lock_guard lock(g.mutex);
-        if (g.holding && (type != QtWarningMsg || g.holdWarnings)) {
-            g.held.push_back(
-                {type, context.file, context.line, context.function,
-                 context.category != nullptr ? std::optional<QByteArray>(context.category) : std::nullopt, text,
-                 qFormatLogMessage(type, context, text).toLocal8Bit().toStdString() + '\n'});
+        const std::lock_guard lock(guard.mutex_);
+        if (guard.holding_ && !(guard.fatalWarnings_ && type == QtWarningMsg)) {
+            guard.held_.push_back({type, context.file != nullptr ? context.file : "", context.line,
+                                   context.function != nullptr ? context.function : "",
+                                   context.category != nullptr ? std::optional<std::string>(context.category)
+                                                               : std::nullopt,
+                                   text.toStdString(), qFormatLogMessage(type, context, text).toStdString() + '\n'});
             return;
         }
     }
-    g.passOn(type, context, text);
-}
-
-void PassOnHeld()
-{
-    std::vector<HeldMessage> held;
-    {
-        const std::lock_guard lock(g.mutex);
-        g.holding = false;
-        held = std::exchange(g.held, {});
-    }
-    for (const HeldMessage& message : held) {
-        const QMessageLogContext context(message.file, message.line, message.function,
-                                         message.category ? message.category->constData() : nullptr);
-        g.passOn(message.type, context, message.text);
-    }
-}
-
-std::size_t SignalIndex(int signal)
-{
-    std::size_t i = 0;
-    while (i + 1 < kCrashSignals.size() && kCrashSignals[i] != signal)
-        ++i;
-    return i;
-}
-
-void OnCrash(int signal, siginfo_t* info, void*)
-{
-    const int savedErrno = errno;
-    if ((signal == SIGSEGV || signal == SIGBUS) && g.watchesX && AskDisplay(g.xSocket, kXAnswer) == DisplayAnswer::Gone)
-        EndWithLine(g.xGoneLine);
-    // What Qt said on its way to the crash; the list is not locked, as the
-    // crash may have come while it was.
-    for (const HeldMessage& message : g.held)
-        WriteLine(message.written);
-    sigaction(signal, &g.previousCrash[SignalIndex(signal)], nullptr);
-    errno = savedErrno;
-    // A fault comes again once the handler returns; a signal sent comes again.
-    if (info->si_code <= 0)
-        raise(signal);
-}
-
-void CatchCrashes()
-{
-    struct sigaction action {};
-    action.sa_sigaction = OnCrash;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
-        sigaction(kCrashSignals[i], &action, &g.previousCrash[i]);
-}
-
-void RestoreCrashHandlers()
-{
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
-        sigaction(kCrashSignals[i], &g.previousCrash[i], nullptr);
-}
-
-// Ends the guard once the window has painted and the event loop is back.
-class FirstFrame : public QObject {
-public:
-    FirstFrame(StartGuard& guard, QWidget& window) : QObject(&window), guard_(guard) { window.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                guard_.End();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    StartGuard& guard_;
-};
-
-// The name of the first plugin Qt loads for the request.
-std::string FirstPlatform(const Asked& asked)
-{
-    std::string name = asked.platform.substr(0, asked.platform.find(';'));
-    name = name.substr(0, name.find(':'));
-    if (name.empty())
-        return asked.waylandFirst ? "wayland" : "xcb";
-    return name;
-}
-
-}  // namespace
-
-StartGuard::StartGuard(const Asked& asked, const SessionEnvironment& session)
-{
-    g.active = true;
-    g.ended = false;
-    const bool display = !asked.systems.other;
-    g.limit = Clock::now() + (display ? kSlowStartLimit : kPlatformLimit);
-    g.stageDeadline = g.limit;
-    g.stage = static_cast<int>(StartStage::ProbingX);
-    g.platformName = FirstPlatform(asked);
-    g.platformNotStarted = PlatformNotStarted(asked);
-    g.platformNamed = "the platform \"" + asked.platform + '"';
-    g.platformLine = DisplayLine(g.platformNamed + " did not start within " + std::to_string(kPlatformLimit.count()) + " s");
-    g.stageLines.fill(g.platformLine);
-    g.slowLine = DisplayLine("the window was not shown within " + std::to_string(kSlowStartLimit.count()) +
-                             " s, though the display answers");
-    g.runtimeWarningsMark = session.runtimeWarningsMark;
-    g.holdWarnings = !asked.fatalWarnings;
-    g.watchesX = display && !asked.x.empty();
-    if (g.watchesX) {
-        g.xNamed = NamedX(asked.x);
-        g.xSocket = XSocketOf(asked.x);
-        g.xGoneLine = DisplayLine(g.xNamed + " cannot be reached");
-    }
-    if (display && !asked.wayland.empty()) {
-        g.waylandNamed = NamedWayland(asked.wayland);
-        g.waylandSocket = WaylandSocketOf(asked.wayland, asked.runtimeDir);
-    }
-    g.passOn = qInstallMessageHandler(OnMessage);
-    CatchCrashes();
-    if (!StartWatchdog())
-        StartTimer();
-}
-
-StartGuard::~StartGuard()
-{
-    End();
-}
-
-void StartGuard::Enter(StartStage stage, Waiting waiting)
-{
-    const std::string& named = waiting == Waiting::OnX ? g.xNamed : g.waylandNamed;
-    const DisplaySocket* socket = nullptr;
-    if (waiting != Waiting::OnPlatform)
-        socket = waiting == Waiting::OnX ? &g.xSocket : &g.waylandSocket;
-    std::string line;
-    switch (stage) {
-    case StartStage::ProbingX:
-        line = DisplayLine(named + " did not answer within " + std::to_string(kXAnswer.count()) + " s");
-        break;
-    case StartStage::CreatingApplication:
-        line = socket == nullptr ? g.platformLine
-                                 : DisplayLine(named + " stopped answering while the application was being made");
-        break;
-    case StartStage::MakingWindow:
-        line = socket == nullptr ? DisplayLine("the window was not shown within " + std::to_string(kPlatformLimit.count()) + " s")
-                                 : DisplayLine(named + " stopped answering while the window was being made");
-        break;
-    }
-    {
-        const std::lock_guard lock(g.mutex);
-        g.stageLines[static_cast<std::size_t>(stage)] = std::move(line);
-        g.stage = static_cast<int>(stage);
-        g.watched = socket;
-        // A platform of another kind cannot be asked; it has until the limit.
-        g.stageDeadline = socket == nullptr && stage != StartStage::ProbingX ? g.limit : Clock::now() + kXAnswer;
-        g.holding = stage == StartStage::CreatingApplication;
-    }
-    g.wake.notify_one();
-    ArmTimer(Deadline());
-}
-
-void StartGuard::ApplicationCreated(const std::string& notStarted)
-{
-    // A platform such as linuxfb without a frame buffer starts with no
-    // screen, and Qt aborts at the first window.
-    if (QGuiApplication::primaryScreen() == nullptr)
-        EndWithLine(DisplayLine(notStarted));
-    PassOnHeld();
-}
-
-void StartGuard::EndAtFirstFrame(QWidget& window)
-{
-    new FirstFrame(*this, window);
-}
-
-void StartGuard::End()
-{
-    if (!g.active)
-        return;
-    g.active = false;
-    {
-        const std::lock_guard lock(g.mutex);
-        g.ended = true;
-    }
-    g.wake.notify_one();
-    if (g.watchdog.joinable())
-        g.watchdog.join();
-    if (g.timer) {
-        timer_delete(*g.timer);
-        g.timer.reset();
-        sigaction(SIGALRM, &g.previousAlarm, nullptr);
-        pthread_sigmask(SIG_SETMASK, &g.previousMask, nullptr);
-    }
-    RestoreCrashHandlers();
-    PassOnHeld();
-    qInstallMessageHandler(g.passOn);
+    guard.passOn_(type, context, text);
 }
 
 }  // namespace korvessa

@@ -7,8 +7,9 @@
 # with no D-Bus session bus each time: with a runtime folder, as a desktop
 # login gives; without one, as in a session started from a service or a
 # script, where libdbus would launch a bus of its own; and with one that Qt
-# may not use (missing, a file, another user's, open to others), where Qt
-# would make it or make one of its own in the temporary folder.
+# may not use (missing, a file, another user's, open to others). There Qt
+# makes a runtime folder of its own, the missing one or one in the temporary
+# folder, as it does for every Qt program, and that is all it may make.
 # Also checks that it takes no command line of its own.
 #
 # The session's home has no font folder. Where a user has one that has no
@@ -98,9 +99,13 @@ whole_calls() {
     END { for (pid in pending) print pending[pid] " <unfinished ...>" }' "$1"
 }
 
-# check_trace NAME: what the program and anything it started did, from NAME.trace.
+# Where Qt makes a runtime folder of its own, in a session without a usable one.
+qt_runtime_folder="($work/tmp/runtime-[^/\"]+|$work/runtime-missing)"
+
+# check_trace NAME [QT_FOLDER]: what the program and anything it started did,
+# from NAME.trace; with QT_FOLDER, but for Qt's own runtime folder.
 check_trace() {
-    local name=$1 trace=$work/$1.calls started made written network connected folder left
+    local name=$1 qt_folder=${2:-'^$'} trace=$work/$1.calls started made written network connected folder left
     whole_calls "$work/$1.trace" >"$trace"
 
     # Starting any other program counts, even if it failed.
@@ -110,10 +115,10 @@ check_trace() {
     # Any call that makes, removes, renames or links a file or folder counts,
     # even if it failed, since on another machine it might not. Only making a
     # folder that is already there changes nothing (Qt does that with the
-    # runtime folder), nor does one inside /dev/null, which no machine can make.
+    # runtime folder), and Qt's own runtime folder is left to Qt.
     made=$(grep -E '^[0-9]+ +(mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|truncate|creat)\(' "$trace" |
         grep -vE '^[0-9]+ +mkdir(at)?\(.* = -1 EEXIST' |
-        grep -vE '^[0-9]+ +mkdir(at)?\((AT_FDCWD, )?"/dev/null/[^"]*", .* = -1 ENOTDIR')
+        grep -vE "^[0-9]+ +mkdir(at)?\\((AT_FDCWD, )?\"$qt_folder\", ")
     [[ -n "$made" ]] && fail "$name: changes the file system:"$'\n'"$made"
 
     # Opening for writing counts unless it is a device such as /dev/null.
@@ -129,7 +134,7 @@ check_trace() {
     [[ -n "$connected" ]] && fail "$name: connects outside the machine's own sockets:"$'\n'"$connected"
 
     for folder in "${folders[@]}"; do
-        left=$(find "$work/$folder" -mindepth 1 | head -20)
+        left=$(find "$work/$folder" -mindepth 1 | grep -vxE "$qt_folder" | head -20)
         [[ -n "$left" ]] && fail "$name: left in $folder:"$'\n'"$left"
         find "$work/$folder" -mindepth 1 -delete
     done
@@ -145,7 +150,7 @@ tracer=(strace -D -f -qq -e trace=%file,%network,%process)
 run_once with_runtime_folder desktop_env
 check_trace with_runtime_folder
 run_once bare_session bare_env
-check_trace bare_session
+check_trace bare_session "$qt_runtime_folder"
 
 # Runtime folders that Qt may not use. Run as root, another user's folder is
 # nobody's; otherwise it is root's.
@@ -162,9 +167,9 @@ for run in missing:runtime-missing a_file:runtime-file of_another_user:runtime-o
     # shellcheck disable=SC2034 # run_once reads it by name
     unusable_env=("${desktop_env[@]}" XDG_RUNTIME_DIR="$work/${run#*:}")
     run_once "runtime_folder_${run%%:*}" unusable_env
-    check_trace "runtime_folder_${run%%:*}"
+    check_trace "runtime_folder_${run%%:*}" "$qt_runtime_folder"
+    rm -rf "$work/runtime-missing"
 done
-[[ -e "$work/runtime-missing" ]] && fail "runtime_folder_missing: the missing runtime folder was made"
 left=$(find "$work/runtime-open" -mindepth 1)
 [[ -n "$left" ]] && fail "runtime_folder_open_to_others: left in it: $left"
 

@@ -141,36 +141,29 @@ private slots:
         QVERIFY(runtime.isValid());
         QVERIFY2(Make(atBus, runtime.path()), "cannot make what the row puts at runtime/bus");
 
-        const QByteArray runtimeDir = QFile::encodeName(runtime.path());
-        QCOMPARE(korvessa::SessionBusConfigured(address.isNull() ? nullptr : address.constData(),
-                                                runtimeFolder ? runtimeDir.constData() : nullptr),
-                 configured);
+        const QByteArray runtimeDir = runtimeFolder ? QFile::encodeName(runtime.path()) : QByteArray();
+        QCOMPARE(korvessa::SessionBusConfigured(address.toStdString(), runtimeDir.toStdString()), configured);
     }
 
-    // What libdbus is told about the bus, and that Qt made no runtime folder
-    // of its own and said nothing about one but what the start drops; where
-    // the session has a runtime folder, TMPDIR is as the session gave it.
+    // What libdbus is told about the bus; and where the session has a runtime
+    // folder, that Qt made nothing in it nor in the temporary folder, and
+    // said nothing about either.
     void createApplication_data()
     {
         QTest::addColumn<QByteArray>("address");  // null: unset
         QTest::addColumn<bool>("runtimeFolder");
         QTest::addColumn<AtBus>("atBus");
-        QTest::addColumn<bool>("tempDirSet");
         QTest::addColumn<QByteArray>("addressAfter");
-        QTest::addColumn<bool>("tempDirKept");
 
         const QByteArray unset;
         const QByteArray disabled("disabled:");
         QTest::newRow("desktop: address and runtime folder")
-            << QByteArray("unix:path=/nonexistent/bus") << true << AtBus::Nothing << true
-            << QByteArray("unix:path=/nonexistent/bus") << true;
-        QTest::newRow("bus socket in the runtime folder") << unset << true << AtBus::Socket << true << unset << true;
-        QTest::newRow("runtime folder without a bus") << unset << true << AtBus::Nothing << true << disabled << true;
+            << QByteArray("unix:path=/nonexistent/bus") << true << AtBus::Nothing << QByteArray("unix:path=/nonexistent/bus");
+        QTest::newRow("bus socket in the runtime folder") << unset << true << AtBus::Socket << unset;
+        QTest::newRow("runtime folder without a bus") << unset << true << AtBus::Nothing << disabled;
         QTest::newRow("address, no runtime folder")
-            << QByteArray("unix:path=/nonexistent/bus") << false << AtBus::Nothing << true
-            << QByteArray("unix:path=/nonexistent/bus") << false;
-        QTest::newRow("bare: neither") << unset << false << AtBus::Nothing << true << disabled << false;
-        QTest::newRow("bare, TMPDIR unset") << unset << false << AtBus::Nothing << false << disabled << false;
+            << QByteArray("unix:path=/nonexistent/bus") << false << AtBus::Nothing << QByteArray("unix:path=/nonexistent/bus");
+        QTest::newRow("bare: neither") << unset << false << AtBus::Nothing << disabled;
     }
 
     void createApplication()
@@ -178,9 +171,7 @@ private slots:
         QFETCH(QByteArray, address);
         QFETCH(bool, runtimeFolder);
         QFETCH(AtBus, atBus);
-        QFETCH(bool, tempDirSet);
         QFETCH(QByteArray, addressAfter);
-        QFETCH(bool, tempDirKept);
 
         QTemporaryDir runtime;
         QTemporaryDir temp;
@@ -189,37 +180,29 @@ private slots:
         QVERIFY(Make(atBus, runtime.path()));
         SetEnv("DBUS_SESSION_BUS_ADDRESS", address);
         SetEnv("XDG_RUNTIME_DIR", runtimeFolder ? QFile::encodeName(runtime.path()) : QByteArray());
-        SetEnv("TMPDIR", tempDirSet ? QFile::encodeName(temp.path()) : QByteArray());
+        SetEnv("TMPDIR", QFile::encodeName(temp.path()));
         const QStringList runtimeBefore = QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         g_messages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(KeepMessage);
-        korvessa::SessionEnvironment session;
+        std::string problem;
         {
             int argc = 1;
             char name[] = "tst_bare_session";
             char* argv[] = {name, nullptr};
-            session = korvessa::SetSessionEnvironment(korvessa::WhatWasAsked(argc, argv, korvessa::ReadStartEnvironment()));
+            problem = korvessa::SetSessionEnvironment(korvessa::WhatWasAsked(argc, argv, korvessa::ReadStartEnvironment()));
             const QApplication application(argc, argv);
         }
         qInstallMessageHandler(previous);
 
         QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), addressAfter);
         QCOMPARE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), !addressAfter.isNull());
-        if (tempDirKept) {
-            QCOMPARE(qEnvironmentVariableIsSet("TMPDIR"), tempDirSet);
-            if (tempDirSet)
-                QCOMPARE(qgetenv("TMPDIR"), QFile::encodeName(temp.path()));
+        QCOMPARE(problem, std::string());
+        if (runtimeFolder) {
+            QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+            QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), runtimeBefore);
+            QCOMPARE(g_messages.filter(QLatin1String("runtime")), QStringList());
         }
-        QCOMPARE(session.screenReaderProblem, std::string());
-        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-        QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), runtimeBefore);
-        // What the start's message handler drops.
-        QStringList runtimeMessages = g_messages.filter(QLatin1String("runtime"));
-        const QString dropped = QString::fromStdString(session.runtimeWarningsMark);
-        if (!dropped.isEmpty())
-            runtimeMessages.removeIf([&dropped](const QString& message) { return message.contains(dropped); });
-        QCOMPARE(runtimeMessages, QStringList());
     }
 
 private:

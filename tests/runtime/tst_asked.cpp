@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the command line and the environment ask of the start, read as Qt
-// reads them: which option wins, which window systems a request names,
-// which display Qt tries first, and where the program's own preference
-// takes the place of Qt's default.
+// reads them: which option wins, and which platforms Qt tries, in what
+// order and on which display, where the program's own preference of X on
+// GNOME and KDE included. tests/wayland/tst_platform_order.sh holds the
+// order against Qt itself.
 
 #include "asked.h"
 
@@ -75,98 +76,72 @@ private slots:
         QCOMPARE(QString::fromStdString(korvessa::QtOption(line.Count(), line.argv.data(), name.toStdString())), value);
     }
 
-    void requested_data()
-    {
-        QTest::addColumn<QString>("request");
-        QTest::addColumn<bool>("x11");
-        QTest::addColumn<bool>("wayland");
-        QTest::addColumn<bool>("other");
-
-        QTest::newRow("Qt's default: X or Wayland") << "" << true << true << false;
-        QTest::newRow("X") << "xcb" << true << false << false;
-        QTest::newRow("any case") << "XCB" << true << false << false;
-        QTest::newRow("options after a colon") << "xcb:nograb" << true << false << false;
-        QTest::newRow("each Wayland plugin") << "wayland-egl" << false << true << false;
-        QTest::newRow("a list") << "wayland;xcb" << true << true << false;
-        QTest::newRow("another kind") << "offscreen" << false << false << true;
-        QTest::newRow("a list with another kind") << "eglfs;xcb" << true << false << true;
-        QTest::newRow("a list that names nothing") << ";" << false << false << true;
-        QTest::newRow("an empty name in a list is skipped") << ";xcb" << true << false << false;
-    }
-
-    void requested()
-    {
-        QFETCH(QString, request);
-        QFETCH(bool, x11);
-        QFETCH(bool, wayland);
-        QFETCH(bool, other);
-        const korvessa::WindowSystems systems = korvessa::Requested(request.toStdString());
-        QCOMPARE(systems.x11, x11);
-        QCOMPARE(systems.wayland, wayland);
-        QCOMPARE(systems.other, other);
-    }
-
-    void whatWasAsked_data()
+    void platformsTried_data()
     {
         QTest::addColumn<QStringList>("words");
-        QTest::addColumn<QByteArray>("platform");  // QT_QPA_PLATFORM, null: unset
+        QTest::addColumn<QByteArray>("platform");  // QT_QPA_PLATFORM; null: unset
         QTest::addColumn<QByteArray>("display");
         QTest::addColumn<QByteArray>("waylandDisplay");
         QTest::addColumn<QByteArray>("sessionType");
         QTest::addColumn<QByteArray>("desktop");  // XDG_CURRENT_DESKTOP
-        QTest::addColumn<QString>("x");
-        QTest::addColumn<QString>("wayland");
-        QTest::addColumn<bool>("waylandFirst");
-        QTest::addColumn<bool>("preferred");  // the program's own choice, to be given to Qt
+        QTest::addColumn<QString>("tried");       // each as request@display, in turn
 
         const QByteArray unset;
         const QByteArray x(":0");
-        const QByteArray wayland("wayland-0");
+        const QByteArray w("wayland-1");
         const QByteArray gnome("GNOME");
-        // words, QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY, XDG_SESSION_TYPE,
-        // XDG_CURRENT_DESKTOP; then the X and Wayland displays, Wayland first,
-        // preferred
-        QTest::newRow("nothing asked") << QStringList() << unset << unset << unset << unset << unset << "" << ""
-                                       << false << false;
-        QTest::newRow("DISPLAY") << QStringList() << unset << x << unset << unset << unset << ":0" << "" << false
-                                 << false;
-        QTest::newRow("an empty DISPLAY is unset")
-            << QStringList() << unset << QByteArray("") << unset << unset << unset << "" << "" << false << false;
-        QTest::newRow("-display over DISPLAY")
-            << QStringList{"-display", ":7"} << unset << x << unset << unset << unset << ":7" << "" << false << false;
-        QTest::newRow("both displays, X first by default")
-            << QStringList() << unset << x << wayland << unset << unset << ":0" << "wayland-0" << false << false;
-        QTest::newRow("a Wayland session tries Wayland first")
-            << QStringList() << unset << x << wayland << QByteArray("wayland") << unset << ":0" << "wayland-0" << true
-            << false;
-        QTest::newRow("a request's order wins over the session")
-            << QStringList() << QByteArray("xcb;wayland") << x << wayland << QByteArray("wayland") << unset << ":0"
-            << "wayland-0" << false << false;
-        QTest::newRow("X asked for: no Wayland display")
-            << QStringList() << QByteArray("xcb") << x << wayland << unset << unset << ":0" << "" << false << false;
+        const QByteArray waylandSession("wayland");
+        const QStringList none;
+        // words, QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY, XDG_SESSION_TYPE, XDG_CURRENT_DESKTOP
+        QTest::newRow("nothing named: X, on no display") << none << unset << unset << unset << unset << unset << "xcb@";
+        QTest::newRow("DISPLAY only") << none << unset << x << unset << unset << unset << "xcb@:0";
+        QTest::newRow("WAYLAND_DISPLAY only: Wayland, then X")
+            << none << unset << unset << w << unset << unset << "wayland@wayland-1;xcb@";
+        QTest::newRow("both, nothing else: Wayland first")
+            << none << unset << x << w << unset << unset << "wayland@wayland-1;xcb@:0";
+        QTest::newRow("an X session with both: still Wayland first")
+            << none << unset << x << w << QByteArray("x11") << unset << "wayland@wayland-1;xcb@:0";
+        QTest::newRow("a Wayland session without WAYLAND_DISPLAY: libwayland's default")
+            << none << unset << x << unset << waylandSession << unset << "wayland@wayland-0;xcb@:0";
+        QTest::newRow("an empty DISPLAY is set, to nothing") << none << unset << QByteArray("") << unset << unset << unset
+                                                             << "xcb@";
+        QTest::newRow("an empty WAYLAND_DISPLAY is set, to nothing")
+            << none << unset << x << QByteArray("") << unset << unset << "wayland@;xcb@:0";
+        QTest::newRow("-display over DISPLAY") << QStringList{"-display", ":7"} << unset << x << unset << unset << unset
+                                               << "xcb@:7";
+        QTest::newRow("QT_QPA_PLATFORM alone") << none << QByteArray("xcb") << x << w << unset << unset << "xcb@:0";
+        QTest::newRow("an empty QT_QPA_PLATFORM asks for nothing")
+            << none << QByteArray("") << x << unset << unset << unset << "xcb@:0";
+        QTest::newRow("a list, in its order, each name in any case, options kept")
+            << none << QByteArray("XCB:nograb;Wayland-EGL") << x << w << unset << unset
+            << "XCB:nograb@:0;Wayland-EGL@wayland-1";
+        QTest::newRow("empty names in a list are skipped")
+            << none << QByteArray(";;xcb;") << x << w << unset << unset << "xcb@:0";
+        QTest::newRow("another kind keeps its place") << none << QByteArray("eglfs;xcb") << x << w << unset << unset
+                                                      << "eglfs@;xcb@:0";
+        QTest::newRow("a list that names nothing is one platform of another kind")
+            << none << QByteArray(";") << x << w << unset << unset << ";@";
         QTest::newRow("-platform over QT_QPA_PLATFORM")
-            << QStringList{"-platform", "wayland"} << QByteArray("xcb") << x << wayland << unset << unset << ""
-            << "wayland-0" << true << false;
-        QTest::newRow("another kind of platform: no display")
-            << QStringList() << QByteArray("offscreen") << x << wayland << unset << unset << "" << "" << false << false;
-        QTest::newRow("a Wayland session on GNOME: X preferred, Wayland after it")
-            << QStringList() << unset << x << wayland << QByteArray("wayland") << gnome << ":0" << "wayland-0" << false
-            << true;
-        QTest::newRow("-platform wayland on GNOME: as asked")
-            << QStringList{"-platform", "wayland"} << unset << x << wayland << QByteArray("wayland") << gnome << ""
-            << "wayland-0" << true << false;
-        QTest::newRow("QT_QPA_PLATFORM on KDE: as asked")
-            << QStringList() << QByteArray("wayland") << x << wayland << unset << QByteArray("KDE") << "" << "wayland-0"
-            << true << false;
+            << QStringList{"-platform", "wayland"} << QByteArray("xcb") << x << w << unset << unset << "wayland@wayland-1";
         QTest::newRow("-platform with no word after it asks for nothing")
-            << QStringList{"-platform"} << unset << x << wayland << QByteArray("wayland") << gnome << ":0" << "wayland-0"
-            << false << true;
-        QTest::newRow("GNOME on Wayland alone: Qt's choice")
-            << QStringList() << unset << unset << wayland << QByteArray("wayland") << gnome << "" << "wayland-0" << true
-            << false;
+            << QStringList{"-platform"} << unset << x << unset << unset << unset << "xcb@:0";
+        QTest::newRow("GNOME offering both: X first")
+            << none << unset << x << w << waylandSession << gnome << "xcb@:0;wayland@wayland-1";
+        QTest::newRow("KDE offering both, after another name, in any case")
+            << none << unset << x << w << unset << QByteArray("plasma:kde") << "xcb@:0;wayland@wayland-1";
+        QTest::newRow("GNOME, Wayland asked for: as asked")
+            << QStringList{"-platform", "wayland"} << unset << x << w << waylandSession << gnome << "wayland@wayland-1";
+        QTest::newRow("GNOME on Wayland alone: Qt's order")
+            << none << unset << unset << w << waylandSession << gnome << "wayland@wayland-1;xcb@";
+        QTest::newRow("GNOME with an empty DISPLAY: Qt's order")
+            << none << unset << QByteArray("") << w << waylandSession << gnome << "wayland@wayland-1;xcb@";
+        QTest::newRow("a name that only starts like GNOME: Qt's order")
+            << none << unset << x << w << unset << QByteArray("GNOMEISH") << "wayland@wayland-1;xcb@:0";
+        QTest::newRow("another desktop offering both: Qt's order")
+            << none << unset << x << w << unset << QByteArray("sway") << "wayland@wayland-1;xcb@:0";
     }
 
-    void whatWasAsked()
+    void platformsTried()
     {
         QFETCH(QStringList, words);
         QFETCH(QByteArray, platform);
@@ -174,10 +149,7 @@ private slots:
         QFETCH(QByteArray, waylandDisplay);
         QFETCH(QByteArray, sessionType);
         QFETCH(QByteArray, desktop);
-        QFETCH(QString, x);
-        QFETCH(QString, wayland);
-        QFETCH(bool, waylandFirst);
-        QFETCH(bool, preferred);
+        QFETCH(QString, tried);
 
         const CommandLine line(words);
         korvessa::StartEnvironment environment;
@@ -186,11 +158,10 @@ private slots:
         environment.waylandDisplay = OrNull(waylandDisplay);
         environment.sessionType = OrNull(sessionType);
         environment.currentDesktop = OrNull(desktop);
-        const korvessa::Asked asked = korvessa::WhatWasAsked(line.Count(), line.argv.data(), environment);
-        QCOMPARE(QString::fromStdString(asked.x), x);
-        QCOMPARE(QString::fromStdString(asked.wayland), wayland);
-        QCOMPARE(asked.waylandFirst, waylandFirst);
-        QCOMPARE(asked.preferred, preferred);
+        QStringList listed;
+        for (const korvessa::Platform& each : korvessa::WhatWasAsked(line.Count(), line.argv.data(), environment).platforms)
+            listed << QString::fromStdString(each.request + '@' + each.display);
+        QCOMPARE(listed.join(u';'), tried);
     }
 
     void fatalWarnings_data()

@@ -7,7 +7,14 @@ with its lock file /tmp/.XN-lock as X servers take it), or at PATH (a
 Wayland display's or a D-Bus bus's socket), that
 
   silent         takes every connection and never answers;
+  full           takes no connection at all: its backlog is full, as a daemon's
+                 that has stopped accepting;
   garbage        answers each connection's setup with bytes that are no X reply;
+  authenticated  answers a D-Bus handshake's first line with OK, then never
+                 another word;
+  hang-up        answers its first connection's first request, as a
+                 compositor would a quick check, and hangs up every later one
+                 once it has read from it;
   once TARGET    passes its first connection on to the real display TARGET, as
                  a display that goes away would, and is gone for the next one;
   stall TARGET   passes its first connection on to TARGET, and takes every
@@ -20,7 +27,7 @@ Prints "ready" once the socket takes connections, followed by ":N" for a
 display, and runs until it is killed, or with "once" until the first
 connection ends.
 
-    fake_x_display.py auto|N|PATH silent|garbage|once TARGET|stall TARGET|slow S TARGET
+    fake_socket.py auto|N|PATH MODE [ARG...]
 """
 
 import array
@@ -49,7 +56,22 @@ def free_number():
     sys.exit("no free display number")
 
 
-def listen(where):
+def fill_backlog(path, listener):
+    """Connects to the listener until it takes no more: connections it never
+    accepts fill its backlog, and the next connect says EAGAIN."""
+    kept = []
+    while True:
+        end = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        end.setblocking(False)
+        try:
+            end.connect(path)
+        except BlockingIOError:
+            end.close()
+            return kept
+        kept.append(end)
+
+
+def listen(where, backlog=16):
     lock = None
     if where == "auto":
         where, lock = free_number()
@@ -60,7 +82,7 @@ def listen(where):
         os.makedirs(SOCKET_FOLDER, mode=0o1777, exist_ok=True)
     listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     listener.bind(path)
-    listener.listen(16)
+    listener.listen(backlog)
     print("ready" + shown, flush=True)
     return listener, path, lock
 
@@ -147,8 +169,11 @@ def main():
     where, mode = sys.argv[1], sys.argv[2]
     # Killed, it takes its socket with it.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    listener, path, lock = listen(where)
+    listener, path, lock = listen(where, 0 if mode == "full" else 16)
     try:
+        if mode == "full":
+            kept = fill_backlog(path, listener)
+            signal.pause()
         if mode == "once":
             client, _ = listener.accept()
             listener.close()
@@ -167,6 +192,15 @@ def main():
                 # A setup reply would start with 0, 1 or 2; the length
                 # announced then is never sent.
                 client.sendall(b"\x01\x00\x0b\x00\x00\x00\xff\xffnot an X reply")
+            elif mode == "authenticated":
+                client.recv(4096)
+                client.sendall(b"OK 0123456789abcdef0123456789abcdef\r\n")
+            elif mode == "hang-up":
+                client.recv(4096)
+                if connections == 1:
+                    client.sendall(b"\x02\x00\x00\x00\x00\x00\x0c\x00\x00\x00\x00\x00")
+                else:
+                    hang_up(client)
             elif mode == "stall" and connections == 1:
                 pass_on(client, sys.argv[3])
             elif mode == "slow":
