@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 
 // Why X first on GNOME and KDE: Qt 6.4's Wayland client tells the compositor
 // nothing of a dialog, so a message box is a plain window beside its own,
@@ -67,6 +68,41 @@ bool IsGuiOptionWithValue(std::string_view word)
     return std::ranges::find(kGuiOptionsWithValue, word) != kGuiOptionsWithValue.end();
 }
 
+// libdbus's reading, which Qt's ibus plugin takes: the first line of the
+// first file there is.
+std::string MachineId()
+{
+    for (const char* path : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+        std::string id;
+        if (std::ifstream file(path); std::getline(file, id) && !id.empty())
+            return id;
+    }
+    return {};
+}
+
+// Qt 6.4's ibus plugin's own reading of the session's displays.
+std::string IbusAddressFile(const StartEnvironment& environment)
+{
+    if (environment.ibusAddressFile != nullptr)
+        return environment.ibusAddressFile;
+    std::string host = "unix";
+    std::string number = "0";
+    if (environment.waylandDisplay != nullptr) {
+        number = environment.waylandDisplay;
+    } else {
+        const std::string display = Value(environment.display);
+        const std::size_t colon = display.find(':');
+        if (colon != std::string::npos && colon > 0)
+            host = display.substr(0, colon);
+        const std::size_t start = colon == std::string::npos ? 0 : colon + 1;
+        number = display.substr(start, display.find('.', start) - start);
+    }
+    std::string config = Value(environment.configHome);
+    if (!config.starts_with('/'))
+        config = Value(environment.home) + "/.config";
+    return config + "/ibus/bus/" + environment.machineId + '-' + host + '-' + number;
+}
+
 }  // namespace
 
 StartEnvironment ReadStartEnvironment()
@@ -81,6 +117,11 @@ StartEnvironment ReadStartEnvironment()
         .sessionBus = std::getenv("DBUS_SESSION_BUS_ADDRESS"),
         .accessibilityBus = std::getenv("AT_SPI_BUS_ADDRESS"),
         .fatalWarnings = std::getenv("QT_FATAL_WARNINGS"),
+        .inputMethod = std::getenv("QT_IM_MODULE"),
+        .ibusAddressFile = std::getenv("IBUS_ADDRESS_FILE"),
+        .configHome = std::getenv("XDG_CONFIG_HOME"),
+        .home = std::getenv("HOME"),
+        .machineId = MachineId(),
     };
 }
 
@@ -150,6 +191,8 @@ Asked WhatWasAsked(int argc, const char* const* argv, const StartEnvironment& en
         .accessibilityBus = Value(environment.accessibilityBus),
         // Qt 6.4 reads the variable as a count of warnings, any other text as 1.
         .fatalWarnings = NonEmpty(environment.fatalWarnings),
+        .inputMethodAsked = environment.inputMethod != nullptr,
+        .ibusAddressFile = IbusAddressFile(environment),
     };
 }
 

@@ -23,9 +23,14 @@ struct StartEnvironment {
     const char* sessionBus = nullptr;        // DBUS_SESSION_BUS_ADDRESS
     const char* accessibilityBus = nullptr;  // AT_SPI_BUS_ADDRESS
     const char* fatalWarnings = nullptr;     // QT_FATAL_WARNINGS
+    const char* inputMethod = nullptr;       // QT_IM_MODULE
+    const char* ibusAddressFile = nullptr;   // IBUS_ADDRESS_FILE
+    const char* configHome = nullptr;        // XDG_CONFIG_HOME
+    const char* home = nullptr;              // HOME
+    std::string machineId;                   // as libdbus reads it, for ibus
 };
 
-// The process's own environment.
+// The process's own environment, and the machine's id.
 [[nodiscard]] StartEnvironment ReadStartEnvironment();
 
 enum class WindowSystem { X, Wayland, Other };
@@ -46,6 +51,12 @@ struct Asked {
     std::string sessionBus;        // "" where none is named
     std::string accessibilityBus;  // "" where none is named
     bool fatalWarnings = false;    // Qt is to abort at its first warning
+    bool inputMethodAsked = false; // QT_IM_MODULE is set, even to nothing
+    // Where ibus leaves its address for the session, as Qt's ibus plugin
+    // looks for it: IBUS_ADDRESS_FILE, else CONFIG/ibus/bus/MACHINE-HOST-N,
+    // N the Wayland display's name where one is named, else the X
+    // display's number.
+    std::string ibusAddressFile;
 };
 
 // The value Qt takes for an option of its own on the command line, with one

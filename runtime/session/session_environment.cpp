@@ -7,7 +7,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +70,21 @@ Answer AskBus(const std::string& address)
     return probe.State();
 }
 
+// Whether ibus runs as Qt's ibus plugin finds it: its address file names an
+// address and a daemon that lives.
+bool IbusRuns(const std::string& addressFile)
+{
+    std::ifstream file(addressFile);
+    bool address = false;
+    pid_t daemon = 0;
+    for (std::string line; std::getline(file, line);) {
+        address = address || (line.starts_with("IBUS_ADDRESS=") && line.size() > 13);
+        if (line.starts_with("IBUS_DAEMON_PID="))
+            daemon = static_cast<pid_t>(std::atoi(line.c_str() + 16));
+    }
+    return address && daemon > 0 && kill(daemon, 0) == 0;
+}
+
 std::string NoScreenReader(const std::string& which, const std::string& address)
 {
     return Say(Refusal::NoScreenReader, {which + ' ' + Quoted(address), std::to_string(kBusAnswer.count())});
@@ -88,6 +105,9 @@ bool SessionBusConfigured(const std::string& busAddress, const std::string& runt
 
 std::string SetSessionEnvironment(const Asked& asked)
 {
+    if (!asked.inputMethodAsked && IbusRuns(asked.ibusAddressFile))
+        setenv("QT_IM_MODULE", "ibus", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
     if (!SessionBusConfigured(asked.sessionBus, asked.runtimeDir)) {
         setenv("DBUS_SESSION_BUS_ADDRESS", kNoBus, 1);
     } else {

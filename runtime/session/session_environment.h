@@ -19,6 +19,13 @@ namespace korvessa {
 // the window is made. So a session with no bus gets none launched, and a bus
 // that does not answer within kBusAnswer is turned off for the process: it
 // costs the screen reader, not the window.
+//
+// GNOME starts ibus itself and names no input method for Qt, whose X
+// platform then takes its compose input context, which knows no pinyin:
+// where ibus runs and nothing asks for an input method, the program asks for
+// ibus. And Qt's GTK3 theme, which Qt loads on GNOME, starts GTK, whose own
+// accessibility bridge would list an empty application beside Qt's: it is
+// kept off.
 
 // Time a bus, which runs on this machine, has to answer.
 inline constexpr std::chrono::seconds kBusAnswer{2};

@@ -164,6 +164,52 @@ private slots:
         QCOMPARE(listed.join(u';'), tried);
     }
 
+    // Where Qt's ibus plugin looks for the address ibus leaves for the session.
+    void ibusAddressFile_data()
+    {
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QByteArray>("configHome");
+        QTest::addColumn<QByteArray>("addressFile");  // IBUS_ADDRESS_FILE
+        QTest::addColumn<QString>("path");
+
+        const QByteArray unset;
+        QTest::newRow("X: the display's number") << QByteArray(":1") << unset << unset << unset
+                                                 << "/home/rider/.config/ibus/bus/0123-unix-1";
+        QTest::newRow("X: no screen in the number") << QByteArray(":1.2") << unset << unset << unset
+                                                    << "/home/rider/.config/ibus/bus/0123-unix-1";
+        QTest::newRow("X on another host") << QByteArray("example.org:10.0") << unset << unset << unset
+                                           << "/home/rider/.config/ibus/bus/0123-example.org-10";
+        QTest::newRow("Wayland named: its name, even where X is named too")
+            << QByteArray(":0") << QByteArray("wayland-0") << unset << unset
+            << "/home/rider/.config/ibus/bus/0123-unix-wayland-0";
+        QTest::newRow("XDG_CONFIG_HOME") << QByteArray(":0") << unset << QByteArray("/cfg") << unset
+                                         << "/cfg/ibus/bus/0123-unix-0";
+        QTest::newRow("a relative XDG_CONFIG_HOME is ignored") << QByteArray(":0") << unset << QByteArray("cfg")
+                                                               << unset << "/home/rider/.config/ibus/bus/0123-unix-0";
+        QTest::newRow("IBUS_ADDRESS_FILE as it is") << QByteArray(":0") << unset << unset << QByteArray("/tmp/ibus")
+                                                    << "/tmp/ibus";
+    }
+
+    void ibusAddressFile()
+    {
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QByteArray, configHome);
+        QFETCH(QByteArray, addressFile);
+        QFETCH(QString, path);
+        const CommandLine line({});
+        korvessa::StartEnvironment environment;
+        environment.display = OrNull(display);
+        environment.waylandDisplay = OrNull(waylandDisplay);
+        environment.configHome = OrNull(configHome);
+        environment.ibusAddressFile = OrNull(addressFile);
+        environment.home = "/home/rider";
+        environment.machineId = "0123";
+        QCOMPARE(QString::fromStdString(korvessa::WhatWasAsked(line.Count(), line.argv.data(), environment).ibusAddressFile),
+                 path);
+    }
+
     void fatalWarnings_data()
     {
         QTest::addColumn<QByteArray>("value");
