@@ -27,6 +27,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -98,6 +99,23 @@ private:
         for (const QChar c : keys)
             QTest::keyClick(form_->windowHandle(), c.toLatin1());
     }
+    // A key held down as the window system delivers it: the press, then for
+    // each repeat the key's repeated press (on X and Wayland, after a
+    // repeated release), then the release.
+    void Hold(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers, bool repeatsRelease)
+    {
+        QWindow* window = form_->windowHandle();
+        QTest::simulateEvent(window, true, key, modifiers, text, false);
+        for (int repeat = 0; repeat < kRepeats; ++repeat) {
+            if (repeatsRelease)
+                QTest::simulateEvent(window, false, key, modifiers, text, true);
+            QTest::simulateEvent(window, true, key, modifiers, text, true);
+        }
+        QTest::simulateEvent(window, false, key, modifiers, text, false);
+    }
+    // A second and more of a desktop's key repeat.
+    static constexpr int kRepeats = 40;
+
     void FocusCoinSlot()
     {
         Text2()->setFocus(Qt::TabFocusReason);
@@ -381,6 +399,63 @@ private slots:
         QFETCH(Action, press);
         press(this);
         QCOMPARE(Text1Shown(), BalanceText(8));
+    }
+
+    // A fare reader charges a card once per tap: a key or a button held down
+    // is one swipe however long it is held, and the next press swipes again
+    // at once, however soon it comes.
+    void onePressIsOneFare_data()
+    {
+        QTest::addColumn<Action>("press");
+        QTest::addColumn<int>("fares");
+        QTest::newRow("Enter held, repeating") << Action([](MainWindowTest* t) {
+            t->Hold(Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, true);
+        }) << 1;
+        QTest::newRow("Enter held, repeating in presses alone") << Action([](MainWindowTest* t) {
+            t->Hold(Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, false);
+        }) << 1;
+        QTest::newRow("keypad Enter held, repeating") << Action([](MainWindowTest* t) {
+            t->Hold(Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier, true);
+        }) << 1;
+        QTest::newRow("Space held, repeating") << Action([](MainWindowTest* t) {
+            t->Hold(Qt::Key_Space, QStringLiteral(" "), Qt::NoModifier, true);
+        }) << 1;
+        QTest::newRow("mouse button held past the toolkit's repeat delay") << Action([](MainWindowTest* t) {
+            QPushButton* button = t->Command1();
+            QTest::mousePress(button, Qt::LeftButton);
+            QTest::qWait(button->autoRepeatDelay() + 3 * button->autoRepeatInterval());
+            QTest::mouseRelease(button, Qt::LeftButton);
+        }) << 1;
+        QTest::newRow("Enter pressed three times at once") << Action([](MainWindowTest* t) {
+            for (int i = 0; i < 3; ++i)
+                t->Press(Qt::Key_Return);
+        }) << 3;
+        QTest::newRow("Space pressed three times at once") << Action([](MainWindowTest* t) {
+            for (int i = 0; i < 3; ++i)
+                t->Press(Qt::Key_Space);
+        }) << 3;
+        // Through the window, as a window system sends it: two presses and
+        // releases, the second press also a double click.
+        QTest::newRow("a double click") << Action([](MainWindowTest* t) {
+            const QPoint centre = t->Command1()->geometry().center();
+            QTest::mouseDClick(t->form_->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+        }) << 2;
+        QTest::newRow("Enter held, then Enter again") << Action([](MainWindowTest* t) {
+            t->Hold(Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, true);
+            t->Press(Qt::Key_Return);
+        }) << 2;
+    }
+
+    void onePressIsOneFare()
+    {
+        QFETCH(Action, press);
+        QFETCH(int, fares);
+        press(this);
+        QCOMPARE(Text1Shown(), BalanceText(10 - 2 * fares));
+        // Nothing held is left behind: a press after it takes the next fare.
+        Press(Qt::Key_Space);
+        QCOMPARE(Text1Shown(), BalanceText(10 - 2 * (fares + 1)));
+        QCOMPARE(QApplication::focusWidget(), Command1());
     }
 
     void swipesByKeyRunTheCardDown()

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The runtime's command button, as a form places it: clicked by the mouse,
+// a tap, or Enter or Space while it has the focus, once for each press. It
+// knows nothing of what a click does, and draws with whatever face, font and
+// frame the form gives it.
+
+#include <QPushButton>
+
+class QKeyEvent;
+
+namespace korvessa {
+
+// A push button clicked once per press, however long the key or the mouse
+// button is held: a key held down repeats, and a repeat is no new press. A
+// new press clicks again at once, however soon it follows the last. Enter
+// clicks as the key goes down, Space and the mouse as they come up, as in
+// Qt's own buttons. Everything else, its look, its focus and what a screen
+// reader is told of it, is QPushButton's.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit CommandButton(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace korvessa
