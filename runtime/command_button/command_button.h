@@ -7,6 +7,7 @@
 // frame the form gives it.
 
 #include <QPushButton>
+#include <QtGlobal>
 
 class QKeyEvent;
 
@@ -15,9 +16,10 @@ namespace korvessa {
 // A push button clicked once per press, however long the key or the mouse
 // button is held: a key held down repeats, and a repeat is no new press. A
 // new press clicks again at once, however soon it follows the last. Enter
-// clicks as the key goes down, Space and the mouse as they come up, as in
-// Qt's own buttons. Everything else, its look, its focus and what a screen
-// reader is told of it, is QPushButton's.
+// and Space click as the key goes down (Space shows the button pressed until
+// it comes up), the mouse and a tap as they come up, as in Qt's own buttons.
+// Everything else, its look, its focus and what a screen reader is told of
+// it, is QPushButton's.
 class CommandButton : public QPushButton {
     Q_OBJECT
 
@@ -26,6 +28,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    [[nodiscard]] bool Repeats(const QKeyEvent& press) const;
+
+    // The key last let go of, and when.
+    int releasedKey_ = 0;
+    quint64 releasedAt_ = 0;
 };
 
 }  // namespace korvessa
