@@ -5,6 +5,9 @@ the card six times, move to each box and pay at the coin slot, each message
 box closed with Enter. Each step must make Orca say exactly its lines, in order
 and once each, in Chinese.
 
+The same on GNOME, where Qt loads its GTK3 platform theme (gnome_look.py):
+Orca says the very same lines.
+
 A step's lines are those Orca says from its key until the next step's key;
 before each key the test waits, with a bound, for the last line of the step
 before. So a line said twice, or late, shows in the step where it fell.
@@ -17,6 +20,7 @@ import sys
 import unittest
 
 from desktop_program import Program, wait_for, xdotool
+from gnome_look import GnomeLook, gtk_theme_loaded
 from screen_reader import ScreenReader
 
 PROGRAM = None  # set from the command line
@@ -54,12 +58,21 @@ def said(utterances):
 
 class WhatOrcaSays(unittest.TestCase):
     def test_each_step_is_spoken_once_in_chinese(self):
+        self.check_each_step_is_spoken_once()
+
+    def test_on_gnome_each_step_is_spoken_as_anywhere(self):
+        with GnomeLook("Adwaita") as look:
+            self.check_each_step_is_spoken_once(**look.environment)
+
+    def check_each_step_is_spoken_once(self, **environment):
         with ScreenReader() as orca:
             started = orca.utterances()
             self.assertEqual(started[:1], ["屏幕阅读器启用。"],
                              "Orca did not announce itself in Chinese; is the zh_CN.UTF-8 locale there?")
             boundaries = [len(started)]
-            with Program(PROGRAM):
+            with Program(PROGRAM, **environment) as program:
+                if environment:
+                    self.assertTrue(gtk_theme_loaded(program.process.pid), "Qt's GTK3 theme is not loaded")
                 for number, (what, key, lines) in enumerate(STEPS):
                     if number > 0:
                         boundaries.append(len(orca.utterances()))

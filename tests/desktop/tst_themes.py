@@ -1,21 +1,29 @@
 # SPDX-License-Identifier: MIT
-"""The window under a dark and a high-contrast style (Debian's adwaita-qt6),
-measured on real screenshots. The faces keep their fixed colours in every
-style; the balance and the reader's caption, which take the theme's text
-colours where those read, keep the contrast WCAG 2 asks of text on those
-faces: 4.5:1 for the balance, 3:1 for the caption, which is large text.
+"""The window and its message box under a dark and a high-contrast style
+(Debian's adwaita-qt6), and on GNOME with Qt's GTK3 platform theme under
+GTK's Adwaita, Adwaita-dark and HighContrast, as GNOME's settings give them
+(gnome_look.py); measured on real screenshots. The faces keep their fixed
+colours in every look; the balance and the reader's caption, which take the
+theme's text colours where those read, keep the contrast WCAG 2 asks of text
+on those faces: 4.5:1 for the balance, 3:1 for the caption, which is large
+text. The box is drawn in the look's own colours, its message at 4.5:1.
 
     desktop_session.sh /usr/bin/python3 tst_themes.py PROGRAM
 """
 
+import subprocess
 import sys
 import unittest
 
 from desktop_program import Program, screenshot, wait_for, xdotool
+from gnome_look import GnomeLook, gtk_theme_loaded
 
 PROGRAM = None  # set from the command line
 
-STYLES = ("", "Adwaita-Dark", "Adwaita-HighContrastInverse")  # "" is the toolkit's own
+# A look: a Qt style ("" is the toolkit's own), or a GTK theme on GNOME.
+STYLES = ("", "Adwaita-Dark", "Adwaita-HighContrastInverse")
+GTK_THEMES = ("Adwaita", "Adwaita-dark", "HighContrast")
+TOOLKIT = ""
 
 GREY = (192, 192, 192)
 YELLOW = (255, 255, 128)
@@ -55,6 +63,19 @@ def text_contrast(image, area, face, least):
     return max(ratios), sum(ratio >= least for ratio in ratios)
 
 
+def box_face(image):
+    """A message box's own colour: the most common of its pixels."""
+    return most_common_other_than(image, (0, 0, image.width, image.height), set())
+
+
+def message_box(program):
+    """The program's message box, a window titled Korvessa beside its main one."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid),
+                            "--name", "^Korvessa$"], capture_output=True, text=True).stdout.split()
+    boxes = [int(window) for window in found if int(window) != program.window]
+    return boxes[0] if boxes else None
+
+
 def most_common_other_than(image, area, colours):
     counts = {}
     for rgb in pixels(image, area):
@@ -63,53 +84,110 @@ def most_common_other_than(image, area, colours):
     return max(counts, key=counts.get) if counts else None
 
 
+def look_name(look):
+    kind, name = look
+    if kind == "gtk":
+        return f"GNOME, GTK's {name}"
+    return f"style '{name}'" if name else "the toolkit's style"
+
+
+def gtk(theme):
+    return ("gtk", theme)
+
+
+LOOKS = [("qt", style) for style in STYLES] + [gtk(theme) for theme in GTK_THEMES]
+
+
 class Themes(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # For each style: the window after one swipe, and the balance box's
-        # selection colour once its text is selected, which is the style's own.
-        cls.shots, cls.selection = {}, {}
-        for style in STYLES:
-            with Program(PROGRAM, QT_STYLE_OVERRIDE=style) as program:
-                empty = screenshot(program.window)
-                xdotool("windowactivate", "--sync", program.window, "key", "Return")
-                cls.shots[style] = wait_for(f"the swipe to show in the balance box under style '{style}'",
-                                            lambda: cls._changed(program.window, empty, BALANCE))
-                xdotool("key", "Tab", "ctrl+a")
-                selected = wait_for(f"the balance to be selected under style '{style}'",
-                                    lambda: cls._changed(program.window, cls.shots[style], BALANCE))
-                cls.selection[style] = most_common_other_than(selected, BALANCE, {YELLOW})
+        # For each look: the window after one swipe; the balance box's
+        # selection colour once its text is selected, which is the look's
+        # own; the message box the coin slot opens; and, on GNOME, whether
+        # Qt's GTK3 theme was loaded.
+        cls.shots, cls.selection, cls.boxes, cls.gtk_loaded = {}, {}, {}, {}
+        for look in LOOKS:
+            kind, name = look
+            if kind == "gtk":
+                with GnomeLook(name) as gnome:
+                    cls._measure(look, **gnome.environment)
+            else:
+                cls._measure(look, QT_STYLE_OVERRIDE=name)
+
+    @classmethod
+    def _measure(cls, look, **environment):
+        what = look_name(look)
+        with Program(PROGRAM, **environment) as program:
+            cls.gtk_loaded[look] = gtk_theme_loaded(program.process.pid)
+            empty = screenshot(program.window)
+            xdotool("windowactivate", "--sync", program.window, "key", "Return")
+            cls.shots[look] = wait_for(f"the swipe to show in the balance box under {what}",
+                                       lambda: cls._changed(program.window, empty, BALANCE))
+            xdotool("key", "Tab", "ctrl+a")
+            selected = wait_for(f"the balance to be selected under {what}",
+                                lambda: cls._changed(program.window, cls.shots[look], BALANCE))
+            cls.selection[look] = most_common_other_than(selected, BALANCE, {YELLOW})
+            xdotool("key", "Tab", "2")
+            box = wait_for(f"a message box under {what}", lambda: message_box(program))
+            cls.boxes[look] = screenshot(box)
+            xdotool("windowactivate", "--sync", box, "key", "Return")
+            wait_for(f"the message box to close under {what}", lambda: message_box(program) is None)
 
     @staticmethod
     def _changed(window, before, area):
         shot = screenshot(window)
         return shot if pixels(shot, area) != pixels(before, area) else None
 
-    def test_each_style_is_in_effect(self):
-        # Otherwise a style that failed to load would pass for a readable one.
-        for style in STYLES[1:]:
-            with self.subTest(style=style):
-                self.assertNotEqual(self.selection[style], self.selection[""],
-                                    f"the balance box selects in the same colour under '{style}' as in the "
-                                    "toolkit's own style: is adwaita-qt6 installed?")
+    def test_each_look_is_in_effect(self):
+        # Otherwise a look that failed to load would pass for a readable one.
+        for look in LOOKS:
+            with self.subTest(look=look_name(look)):
+                self.assertEqual(self.gtk_loaded[look], look[0] == "gtk",
+                                 f"Qt's GTK3 theme loaded: {self.gtk_loaded[look]}; is qt6-gtk-platformtheme installed?")
+        for look in [("qt", style) for style in STYLES[1:]]:
+            with self.subTest(look=look_name(look)):
+                self.assertNotEqual(self.selection[look], self.selection[("qt", TOOLKIT)],
+                                    f"the balance box selects in the same colour under {look_name(look)} as in "
+                                    "the toolkit's own style: is adwaita-qt6 installed?")
 
-    def test_fixed_colours_stay_in_every_style(self):
+    def test_the_box_follows_gtk_light_and_dark(self):
+        light, dark = (box_face(self.boxes[gtk(theme)]) for theme in ("Adwaita", "Adwaita-dark"))
+        self.assertGreater(luminance(light), 0.7, f"the box under GTK's Adwaita is {light}")
+        self.assertLess(luminance(dark), 0.1, f"the box under GTK's Adwaita-dark is {dark}")
+
+    def test_the_box_message_reads(self):
+        for look in LOOKS:
+            with self.subTest(look=look_name(look)):
+                box = self.boxes[look]
+                face = box_face(box)
+                best, reaching = text_contrast(box, (0, 0, box.width, box.height // 2), face, 4.5)
+                print(f"{look_name(look)}: the box's message {best:.2f}:1 on {face}", file=sys.stderr)
+                self.assertGreaterEqual(reaching, LEAST_TEXT_PIXELS,
+                                        f"the box's message reaches only {best:.2f}:1 against its face {face}")
+
+    def test_fixed_colours_stay_in_every_look(self):
         places = {"window": ((4, 80), GREY), "balance box": ((340, 124), YELLOW),
                   "coin slot": ((290, 318), YELLOW), "reader face": ((336, 272), ORANGE)}
-        for style in STYLES:
+        for look in LOOKS:
             for what, (where, colour) in places.items():
-                with self.subTest(style=style, place=what):
-                    self.assertEqual(self.shots[style].pixel(*where), colour, f"{what} at {where}")
-            with self.subTest(style=style, place="labels"):
-                self.assertIn(RED, pixels(self.shots[style], (0, 96, 129, 33)), "Label2's red text")
+                with self.subTest(look=look_name(look), place=what):
+                    self.assertEqual(self.shots[look].pixel(*where), colour, f"{what} at {where}")
+            with self.subTest(look=look_name(look), place="labels"):
+                self.assertIn(RED, pixels(self.shots[look], (0, 96, 129, 33)), "Label2's red text")
+
+    def test_gtk_light_leaves_the_window_as_the_toolkit_draws_it(self):
+        for theme in ("Adwaita", "HighContrast"):
+            with self.subTest(look=look_name(gtk(theme))):
+                self.assertEqual(self.shots[gtk(theme)], self.shots[("qt", TOOLKIT)],
+                                 f"the window under {look_name(gtk(theme))} differs from the toolkit's own")
 
     def test_texts_read_on_their_faces(self):
         texts = {"balance": (BALANCE, YELLOW, 4.5), "reader caption": (CAPTION, ORANGE, 3.0)}
-        for style in STYLES:
+        for look in LOOKS:
             for what, (area, face, least) in texts.items():
-                with self.subTest(style=style, text=what):
-                    best, reaching = text_contrast(self.shots[style], area, face, least)
-                    print(f"{style or 'toolkit style'}: {what} {best:.2f}:1, {reaching} pixels at "
+                with self.subTest(look=look_name(look), text=what):
+                    best, reaching = text_contrast(self.shots[look], area, face, least)
+                    print(f"{look_name(look)}: {what} {best:.2f}:1, {reaching} pixels at "
                           f"{least}:1 or more", file=sys.stderr)
                     self.assertGreaterEqual(reaching, LEAST_TEXT_PIXELS,
                                             f"the {what} reaches only {best:.2f}:1 against its face; "

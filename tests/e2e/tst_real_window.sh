@@ -77,4 +77,40 @@ if open_window "$work/second" "$program"; then
     close_window
 fi
 
+# One press is one fare. X repeats a key held down, as on every desktop: the
+# card pays one fare for the whole hold, and the press after it takes the
+# next at once. Two presses as fast as xdotool types (12 ms apart) are two.
+xset q | grep -q 'auto repeat: *on' || fail "X's auto-repeat is off on $DISPLAY: a held key would not repeat"
+
+# hold_key KEY: holds KEY down on the open window until X has repeated it
+# five times, as many times as the card holds fares, then lets it go. xev
+# watches the window's keys beside the program.
+hold_key() {
+    xev -id "$opened_window" -event keyboard >"$opened_log.xev" &
+    local watcher=$!
+    on_window "$opened_window" keydown "$1"
+    wait_for 10 "X to repeat the held $1 five times" pressed_at_least 6 "$1" || fail "X did not repeat the held $1"
+    on_window "$opened_window" keyup "$1"
+    kill "$watcher" && wait "$watcher" 2>/dev/null || true
+}
+# pressed_at_least N KEY: xev has seen N presses of KEY, or more.
+pressed_at_least() {
+    (($(grep -A2 '^KeyPress event' "$opened_log.xev" | grep -c "keysym 0x[0-9a-f]*, $2)") >= $1))
+}
+
+for key in Return space; do
+    open_window "$work/held-$key" "$program" || continue
+    hold_key "$key"
+    wait_for_balance matches "$after_one" "$opened_log-held.png" || fail "a held $key took more than one fare"
+    on_window "$opened_window" key Return
+    wait_for_balance matches "$after_two" "$opened_log-next.png" ||
+        fail "after a held $key, Return did not take the next fare"
+    close_window
+done
+if open_window "$work/twice" "$program"; then
+    on_window "$opened_window" key Return Return
+    wait_for_balance matches "$after_two" "$opened_log-twice.png" || fail "Return twice did not take two fares"
+    close_window
+fi
+
 report_checks "real window"

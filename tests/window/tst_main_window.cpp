@@ -27,6 +27,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -98,6 +99,45 @@ private:
         for (const QChar c : keys)
             QTest::keyClick(form_->windowHandle(), c.toLatin1());
     }
+    // The reader's keys as a keyboard sends them: each event stamped with its
+    // time in milliseconds, on a clock of the test's own, and delivered to the
+    // window, which passes it to the control with the focus.
+    void SendKey(QEvent::Type type, Qt::Key key, bool repeat)
+    {
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QKeyEvent event(type, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"),
+                        repeat);
+        event.setTimestamp(clock_);
+        QApplication::sendEvent(form_->windowHandle(), &event);
+    }
+    // One press, `apart` milliseconds down and as long again before the next event.
+    void Tap(Qt::Key key, quint64 apart = 60)
+    {
+        SendKey(QEvent::KeyPress, key, false);
+        clock_ += apart;
+        SendKey(QEvent::KeyRelease, key, false);
+        clock_ += apart;
+    }
+    // How a held key repeats: X and Wayland send a release and a press, both
+    // marked as repeats, at the same instant; X's come unmarked where the
+    // toolkit did not see the press in time; other systems send presses alone.
+    enum class Repeats { Marked, Unmarked, PressesAlone };
+    // A key held for a second and a half, repeating 25 times a second after
+    // the first half second, as desktops have it.
+    void Hold(Qt::Key key, Repeats repeats)
+    {
+        SendKey(QEvent::KeyPress, key, false);
+        clock_ += 500;
+        for (int repeat = 0; repeat < 25; ++repeat, clock_ += 40) {
+            if (repeats != Repeats::PressesAlone)
+                SendKey(QEvent::KeyRelease, key, repeats == Repeats::Marked);
+            SendKey(QEvent::KeyPress, key, repeats != Repeats::Unmarked);
+        }
+        SendKey(QEvent::KeyRelease, key, false);
+        clock_ += 60;
+    }
+    quint64 clock_ = 1'000'000;
+
     void FocusCoinSlot()
     {
         Text2()->setFocus(Qt::TabFocusReason);
@@ -383,12 +423,85 @@ private slots:
         QCOMPARE(Text1Shown(), BalanceText(8));
     }
 
+    // A fare reader charges a card once per tap: a key or a button held down
+    // is one swipe however long it is held, and the next press swipes again
+    // at once, however soon it comes.
+    void onePressIsOneFare_data()
+    {
+        QTest::addColumn<Action>("press");
+        QTest::addColumn<int>("fares");
+        const struct {
+            const char* name;
+            Qt::Key key;
+        } keys[] = {{"Enter", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+        for (const auto& [name, key] : keys) {
+            QTest::addRow("%s held, repeating", name) << Action([key = key](MainWindowTest* t) {
+                t->Hold(key, Repeats::Marked);
+            }) << 1;
+            QTest::addRow("%s held, repeats not marked as such", name) << Action([key = key](MainWindowTest* t) {
+                t->Hold(key, Repeats::Unmarked);
+            }) << 1;
+            QTest::addRow("%s held, repeating in presses alone", name) << Action([key = key](MainWindowTest* t) {
+                t->Hold(key, Repeats::PressesAlone);
+            }) << 1;
+            QTest::addRow("%s pressed three times, a millisecond apart", name) << Action([key = key](MainWindowTest* t) {
+                for (int i = 0; i < 3; ++i)
+                    t->Tap(key, 1);
+            }) << 3;
+            // As Qt's bridge to a screen reader passes keys on.
+            QTest::addRow("%s pressed three times, the events without times", name) << Action([key = key](MainWindowTest* t) {
+                t->clock_ = 0;
+                for (int i = 0; i < 3; ++i)
+                    t->Tap(key, 0);
+            }) << 3;
+        }
+        QTest::newRow("Enter held, then Enter at once") << Action([](MainWindowTest* t) {
+            t->Hold(Qt::Key_Return, Repeats::Marked);
+            t->Tap(Qt::Key_Return, 1);
+        }) << 2;
+        QTest::newRow("mouse button held past the toolkit's repeat delay") << Action([](MainWindowTest* t) {
+            QPushButton* button = t->Command1();
+            QTest::mousePress(button, Qt::LeftButton);
+            QTest::qWait(button->autoRepeatDelay() + 3 * button->autoRepeatInterval());
+            QTest::mouseRelease(button, Qt::LeftButton);
+        }) << 1;
+        // Through the window, as a window system sends it: two presses and
+        // releases, the second press also a double click.
+        QTest::newRow("a double click") << Action([](MainWindowTest* t) {
+            const QPoint centre = t->Command1()->geometry().center();
+            QTest::mouseDClick(t->form_->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+        }) << 2;
+    }
+
+    void onePressIsOneFare()
+    {
+        QFETCH(Action, press);
+        QFETCH(int, fares);
+        press(this);
+        QCOMPARE(Text1Shown(), BalanceText(10 - 2 * fares));
+        QVERIFY2(!Command1()->isDown(), "the reader still shows pressed once nothing holds it");
+        // Nothing held is left behind: the next press takes the next fare.
+        Press(Qt::Key_Space);
+        QCOMPARE(Text1Shown(), BalanceText(10 - 2 * (fares + 1)));
+        QCOMPARE(QApplication::focusWidget(), Command1());
+    }
+
+    void spaceShowsTheReaderPressedWhileHeld()
+    {
+        SendKey(QEvent::KeyPress, Qt::Key_Space, false);
+        QVERIFY(Command1()->isDown());
+        QCOMPARE(Text1Shown(), BalanceText(8));
+        SendKey(QEvent::KeyRelease, Qt::Key_Space, false);
+        QVERIFY(!Command1()->isDown());
+        QCOMPARE(Text1Shown(), BalanceText(8));
+    }
+
     void swipesByKeyRunTheCardDown()
     {
         const QStringList expected{BalanceText(8), BalanceText(6), BalanceText(4), BalanceText(2),
                                    BalanceText(0), kRefusal,       kRefusal};
         for (const QString& text : expected) {
-            Press(Qt::Key_Return);
+            Tap(Qt::Key_Return);
             QCOMPARE(Spelled(Text1Shown().toStdU16String()), Spelled(text.toStdU16String()));
         }
         QCOMPARE(QApplication::focusWidget(), Command1());
