@@ -62,7 +62,7 @@ StartEnvironment ReadStartEnvironment()
 
 std::string QtOption(int argc, const char* const* argv, std::string_view name)
 {
-    const std::string option = "-" + std::string(name);
+    const std::string option = std::string("-").append(name);
     const bool guiOption = IsGuiOptionWithValue(option);
     std::string value;
     for (int i = 1; i < argc; ++i) {
