@@ -47,8 +47,8 @@ std::vector<std::string_view> Words(std::string_view list, char separator)
 
 bool OnGnomeOrKde(const char* currentDesktop)
 {
-    const std::vector<std::string_view> desktops = Words(Value(currentDesktop), ':');
-    return std::ranges::any_of(desktops, [](std::string_view name) {
+    const std::string desktops = Value(currentDesktop);
+    return std::ranges::any_of(Words(desktops, ':'), [](std::string_view name) {
         const std::string lower = Lower(name);
         return lower == "gnome" || lower == "kde";
     });
