@@ -16,13 +16,11 @@ set -uo pipefail
 here=$(realpath "$(dirname "$0")")
 # shellcheck source=../support/start_rows.sh
 source "$here/../support/start_rows.sh"
-# shellcheck source=../support/x_session.sh
-source "$here/../support/x_session.sh"
 # shellcheck source=../support/weston_session.sh
 source "$here/../support/weston_session.sh"
 start_rows_begin "$1"
 weston_module=$2
-trap 'stop_weston_session; stop_x_session; start_rows_end' EXIT
+trap 'stop_weston_session; start_rows_end' EXIT
 work=$START_ROWS_WORK
 
 # A display number with no X server behind it, nor its lock or socket.

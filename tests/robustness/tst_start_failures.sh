@@ -17,11 +17,9 @@ set -uo pipefail
 here=$(realpath "$(dirname "$0")")
 # shellcheck source=../support/start_rows.sh
 source "$here/../support/start_rows.sh"
-# shellcheck source=../support/x_session.sh
-source "$here/../support/x_session.sh"
 start_rows_begin "$1"
 plugins=$(realpath "$2")
-trap 'stop_x_session; start_rows_end' EXIT
+trap start_rows_end EXIT
 work=$START_ROWS_WORK
 
 start_x_server || exit 1

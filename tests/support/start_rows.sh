@@ -8,7 +8,9 @@
 #   start_rows_begin PROGRAM      a work folder (START_ROWS_WORK) with an
 #                                 empty runtime folder; the caller traps
 #                                 start_rows_end on EXIT
-#   start_rows_end                stops the fakes, removes the work folder
+#   start_rows_end                stops the fakes and the X server, removes
+#                                 the work folder
+#   start_x_server                an X server for the rows (x_session.sh)
 #   start_fake WHERE MODE [ARG...]
 #                                 a socket of fake_socket.py's (a display or
 #                                 bus that misbehaves), listening once this
@@ -39,10 +41,11 @@
 # its folder, such as a core dump. Nothing of the caller's changes but
 # `failures` and the variables named above.
 #
-# Brings in checks.sh. Needs python3 (fake_socket.py), util-linux (prlimit).
+# Brings in x_session.sh and checks.sh. Needs python3 (fake_socket.py),
+# util-linux (prlimit).
 
-# shellcheck source=checks.sh
-source "${BASH_SOURCE[0]%/*}/checks.sh"
+# shellcheck source=x_session.sh
+source "${BASH_SOURCE[0]%/*}/x_session.sh"
 # shellcheck source=copy_for_user.sh
 source "${BASH_SOURCE[0]%/*}/copy_for_user.sh"
 
@@ -57,6 +60,7 @@ start_rows_begin() {
 
 start_rows_end() {
     stop_fakes
+    stop_x_session
     [[ -z "${START_ROWS_WORK:-}" ]] || rm -rf "$START_ROWS_WORK"
 }
 
