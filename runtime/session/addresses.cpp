@@ -68,9 +68,4 @@ std::vector<Endpoint> BusEndpoints(std::string_view address)
     return endpoints;
 }
 
-std::string Quoted(std::string_view text)
-{
-    return '"' + std::string(text) + '"';
-}
-
 }  // namespace korvessa

@@ -36,7 +36,4 @@ struct Endpoint {
 // as disabled:, autolaunch: or tcp:, which libdbus alone judges.
 [[nodiscard]] std::vector<Endpoint> BusEndpoints(std::string_view address);
 
-// The text in double quotes, as the lines name displays and buses.
-[[nodiscard]] std::string Quoted(std::string_view text);
-
 }  // namespace korvessa

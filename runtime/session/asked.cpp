@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 // Why X first on GNOME and KDE: Qt 6.4's Wayland client tells the compositor
 // nothing of a dialog, so a message box is a plain window beside its own,
@@ -47,8 +48,8 @@ std::vector<std::string_view> Words(std::string_view list, char separator)
 
 bool OnGnomeOrKde(const char* currentDesktop)
 {
-    const std::vector<std::string_view> desktops = Words(Value(currentDesktop), ':');
-    return std::ranges::any_of(desktops, [](std::string_view name) {
+    const std::string desktops = Value(currentDesktop);
+    return std::ranges::any_of(Words(desktops, ':'), [](std::string_view name) {
         const std::string lower = Lower(name);
         return lower == "gnome" || lower == "kde";
     });
@@ -73,8 +74,8 @@ bool IsGuiOptionWithValue(std::string_view word)
 std::string MachineId()
 {
     for (const char* path : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
-        std::string id;
-        if (std::ifstream file(path); std::getline(file, id) && !id.empty())
+        const std::string text = FileText(path);
+        if (const std::string id = text.substr(0, text.find('\n')); !id.empty())
             return id;
     }
     return {};
@@ -104,6 +105,17 @@ std::string IbusAddressFile(const StartEnvironment& environment)
 }
 
 }  // namespace
+
+std::string FileText(const std::string& path)
+{
+    // Plain read(2): the standard streams would set up their locales for it.
+    char text[4096];
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t got = fd >= 0 ? read(fd, text, sizeof(text)) : -1;
+    if (fd >= 0)
+        close(fd);
+    return got > 0 ? std::string(text, static_cast<std::size_t>(got)) : std::string();
+}
 
 StartEnvironment ReadStartEnvironment()
 {

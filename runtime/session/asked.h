@@ -33,6 +33,10 @@ struct StartEnvironment {
 // The process's own environment, and the machine's id.
 [[nodiscard]] StartEnvironment ReadStartEnvironment();
 
+// The first few kilobytes of a small file, such as the machine's id; "" where
+// it cannot be read.
+[[nodiscard]] std::string FileText(const std::string& path);
+
 enum class WindowSystem { X, Wayland, Other };
 
 // One platform Qt may start, as it is to be given to Qt ("xcb",

@@ -186,7 +186,7 @@ std::string Named(const Platform& platform)
     case WindowSystem::Other:
         break;
     }
-    return Quoted(platform.request);
+    return Say(Refusal::Platform, {platform.request});
 }
 
 Answer AskDisplay(const Platform& platform, const std::string& runtimeDir, Clock::time_point until)

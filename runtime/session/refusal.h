@@ -13,7 +13,7 @@ namespace korvessa {
 
 enum class Refusal {
     Line, Said, Either,  // the line's two forms, and two reasons at once
-    NotSet, XDisplay, WaylandDisplay, Unreachable, Silent, Rejected, NoScreen, TooFewColours,
+    NotSet, XDisplay, WaylandDisplay, Platform, Unreachable, Silent, Rejected, NoScreen, TooFewColours,
     NoDescriptor, FewDescriptors, NotStarted, NotStartedSaid, PluginNotLoaded, NothingToDraw,
     StoppedAnswering, NotShown, NotShownAnswering, NoThread, NoScreenReader,
     Asking, MakingApplication, MakingWindow,  // the stages

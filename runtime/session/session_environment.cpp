@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,20 +73,17 @@ Answer AskBus(const std::string& address)
 // address and a daemon that lives.
 bool IbusRuns(const std::string& addressFile)
 {
-    std::ifstream file(addressFile);
-    bool address = false;
-    pid_t daemon = 0;
-    for (std::string line; std::getline(file, line);) {
-        address = address || (line.starts_with("IBUS_ADDRESS=") && line.size() > 13);
-        if (line.starts_with("IBUS_DAEMON_PID="))
-            daemon = static_cast<pid_t>(std::atoi(line.c_str() + 16));
-    }
-    return address && daemon > 0 && kill(daemon, 0) == 0;
+    const std::string text = '\n' + FileText(addressFile);
+    const std::size_t address = text.find("\nIBUS_ADDRESS=");
+    const std::size_t daemon = text.find("\nIBUS_DAEMON_PID=");
+    const pid_t pid = daemon != std::string::npos ? static_cast<pid_t>(std::atoi(text.c_str() + daemon + 17)) : 0;
+    const bool named = address != std::string::npos && address + 14 < text.size() && text[address + 14] != '\n';
+    return named && pid > 0 && kill(pid, 0) == 0;
 }
 
 std::string NoScreenReader(const std::string& which, const std::string& address)
 {
-    return Say(Refusal::NoScreenReader, {which + ' ' + Quoted(address), std::to_string(kBusAnswer.count())});
+    return Say(Refusal::NoScreenReader, {which, address, std::to_string(kBusAnswer.count())});
 }
 
 }  // namespace

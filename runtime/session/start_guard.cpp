@@ -102,9 +102,10 @@ void StartGuard::ApplicationCreated()
     if (screen == nullptr)
         EndWithLine(DisplayLine(Say(Refusal::NotStarted, {platform_.request})));
     // QT_SCALE_FACTOR is taken as it is: 0, nan or 1e9 leave Qt no pixel to
-    // draw the window in, and it never shows.
+    // draw the window in, and it never shows. (A Wayland screen can be empty
+    // for a moment at scale 1, before its compositor has said what it is.)
     const qreal scale = screen->devicePixelRatio();
-    if (!(scale > 0 && std::isfinite(scale)) || screen->geometry().isEmpty())
+    if (!(scale > 0 && std::isfinite(scale)) || (scale > 1 && screen->geometry().isEmpty()))
         EndWithLine(DisplayLine(Say(Refusal::NothingToDraw, {QString::number(scale).toStdString()})));
     PassOnHeld();
 }

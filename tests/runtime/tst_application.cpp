@@ -205,6 +205,55 @@ private slots:
         }
     }
 
+    // Where ibus runs, as Qt's ibus plugin finds it, and nothing asks for an
+    // input method, the session asks Qt for ibus; else nothing changes.
+    void inputMethod_data()
+    {
+        QTest::addColumn<QByteArray>("addressFile");  // "@" stands for a process that lives
+        QTest::addColumn<QByteArray>("asked");        // QT_IM_MODULE; null: unset
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray unset;
+        const QByteArray running("# ibus\nIBUS_ADDRESS=unix:path=/tmp/ibus\nIBUS_DAEMON_PID=@\n");
+        QTest::newRow("ibus runs, nothing asked: ibus") << running << unset << QByteArray("ibus");
+        QTest::newRow("ibus runs, fcitx asked: as asked") << running << QByteArray("fcitx") << QByteArray("fcitx");
+        QTest::newRow("ibus runs, an empty request: as asked") << running << QByteArray("") << QByteArray("");
+        QTest::newRow("no address file") << QByteArray() << unset << unset;
+        QTest::newRow("a daemon that has gone")
+            << QByteArray("IBUS_ADDRESS=unix:path=/tmp/ibus\nIBUS_DAEMON_PID=2147483646\n") << unset << unset;
+        QTest::newRow("no address") << QByteArray("IBUS_ADDRESS=\nIBUS_DAEMON_PID=@\n") << unset << unset;
+        QTest::newRow("no daemon named") << QByteArray("IBUS_ADDRESS=unix:path=/tmp/ibus\n") << unset << unset;
+    }
+
+    void inputMethod()
+    {
+        QFETCH(QByteArray, addressFile);
+        QFETCH(QByteArray, asked);
+        QFETCH(QByteArray, after);
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QLatin1String("address"));
+        if (!addressFile.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(addressFile).replace("@", QByteArray::number(getpid())));
+        }
+        const QByteArray savedInputMethod = qgetenv("QT_IM_MODULE");
+        const bool hadInputMethod = qEnvironmentVariableIsSet("QT_IM_MODULE");
+        SetEnv("QT_IM_MODULE", asked);
+        qputenv("IBUS_ADDRESS_FILE", QFile::encodeName(path));
+        char name[] = "tst_bare_session";
+        char* argv[] = {name, nullptr};
+        (void)korvessa::SetSessionEnvironment(korvessa::WhatWasAsked(1, argv, korvessa::ReadStartEnvironment()));
+        const QByteArray result = qgetenv("QT_IM_MODULE");
+        const bool set = qEnvironmentVariableIsSet("QT_IM_MODULE");
+        qunsetenv("IBUS_ADDRESS_FILE");
+        SetEnv("QT_IM_MODULE", hadInputMethod ? savedInputMethod : QByteArray());
+        QCOMPARE(set, !after.isNull());
+        QCOMPARE(result, after);
+    }
+
 private:
     QByteArray savedAddress_;
     QByteArray savedRuntimeDir_;

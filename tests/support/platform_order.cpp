@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv)
@@ -23,5 +24,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const QGuiApplication application(argc, argv);
     std::printf("qt: %s\n", qPrintable(QGuiApplication::platformName()));
-    return 0;
+    // Nothing is left to do: Qt 6.4's Wayland client can deadlock as it
+    // tears down (runtime/project.cpp), and keeps some of its memory to the end.
+    std::fflush(stdout);
+    std::_Exit(0);
 }
