@@ -89,9 +89,10 @@ selected_is() {
 ibus_ready() {
     [[ "$(gnome_eval 'global.korvessaProbe.ibus()')" == ready ]]
 }
-# pinyin_serves: the shell has turned to pinyin, ibus runs libpinyin, and the
-# engine has shown the shell its menu, which it does once it serves the
-# focused window. keyboard_serves: back on the US keyboard.
+# pinyin_serves: the shell has turned to pinyin, ibus says it runs
+# libpinyin, and the engine has shown the shell its menu, which it first
+# does as it takes the focused window. keyboard_serves: back on the US
+# keyboard.
 pinyin_serves() {
     [[ "$(gnome_eval 'global.korvessaProbe.inputSource()')" == $'libpinyin\tlibpinyin\tproperties' ]]
 }

@@ -23,7 +23,7 @@
 //   inputSource() the input source the shell has turned to (us, libpinyin),
 //                 the ibus engine ibus last said it runs, and whether the
 //                 source's engine has shown the shell its menu (properties),
-//                 which it does once it serves the focused window
+//                 which it first does as it takes the focused window
 //   candidates()  the input method's candidate popup, which the shell
 //                 draws: shown or hidden, its X Y W H, then the text cursor
 //                 X Y W H where the program told the input method it is
