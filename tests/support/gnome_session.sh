@@ -6,7 +6,11 @@
 # place of the system bus (where the shell looks for logind and finds
 # nothing), and home and XDG folders of its own. The desktop entry given is
 # installed in the session's data folder, starting PROGRAM, so that the shell
-# ties the program's windows to it as it does after `apt install`. Source
+# ties the program's windows to it as it does after `apt install`. Its input
+# sources are the US keyboard, then pinyin (ibus-libpinyin), which Super+Space
+# turns to. The shell starts `ibus-daemon --panel disable` itself, as GNOME
+# Shell 43 does where no systemd user unit does it; on Debian's systemd,
+# org.freedesktop.IBus.session.GNOME.service starts the same command. Source
 # this file, then:
 #
 #   start_gnome_session ENTRY ICON PROGRAM
@@ -14,7 +18,8 @@
 #                          has: WAYLAND_DISPLAY, DISPLAY and XAUTHORITY (its
 #                          Xwayland), XDG_CURRENT_DESKTOP=GNOME,
 #                          XDG_SESSION_TYPE=wayland, the session bus, and the
-#                          private folders (use_private_session_folders)
+#                          private folders (use_private_session_folders); and
+#                          no QT_IM_MODULE, which im-config leaves unset there
 #   stop_gnome_session     stops the shell and everything it started; the
 #                          caller traps it
 #   gnome_eval SCRIPT      prints what the JavaScript SCRIPT gives, evaluated
@@ -22,6 +27,7 @@
 #   gnome_windows          the windows as the shell sees them, one a line
 #                          (gnome-shell-probe@korvessa.org/extension.js)
 #   gnome_keys KEYSYM...   presses and releases each X keysym (0xff09 Tab)
+#   gnome_chord MOD KEYSYM presses KEYSYM with the keysym MOD held (0xffeb Super)
 #   gnome_click X Y        clicks the left button at X,Y on the screen
 #   gnome_shot OUT         the whole screen, through the shell's own screenshot
 #
@@ -29,12 +35,12 @@
 # a script evaluate code in it and take screenshots, as its unsafe mode does.
 # A start that fails says so at once, in one line on stderr, and returns 1
 # with nothing left running. Nothing of the caller's changes but the
-# GNOME_SESSION_* and PRIVATE_BUS_* variables and those exported above: no trap, no shell
-# option, no working folder.
+# GNOME_SESSION_* and PRIVATE_BUS_* variables and those exported or unset
+# above: no trap, no shell option, no working folder.
 #
-# Brings in checks.sh and private_session.sh. Needs gnome-shell, dbus,
-# libglib2.0-bin (gdbus), python3-gi (for Debian's /usr/bin/python3) and
-# x11-utils.
+# Brings in checks.sh and private_session.sh. Needs gnome-shell, ibus,
+# ibus-libpinyin, dbus, libglib2.0-bin (gdbus), python3-gi (for Debian's
+# /usr/bin/python3) and x11-utils.
 
 # shellcheck source=checks.sh
 source "${BASH_SOURCE[0]%/*}/checks.sh"
@@ -59,12 +65,15 @@ start_gnome_session() {
         cp -r "$GNOME_SESSION_PROBE" "$data/gnome-shell/extensions/" ||
         gnome_session_failed "cannot install $entry, $icon and the probe" || return 1
     # The shell reads its settings from a key file of the session's own: the
-    # probe enabled, no welcome tour over the desktop.
+    # probe enabled, no welcome tour over the desktop, pinyin beside the keyboard.
     settings=$XDG_CONFIG_HOME/glib-2.0/settings
     { mkdir -p "$settings" && cat >"$settings/keyfile"; } <<KEYFILE || gnome_session_failed "cannot write settings" || return 1
 [org/gnome/shell]
 enabled-extensions=['${GNOME_SESSION_PROBE##*/}']
 welcome-dialog-last-shown-version='999'
+
+[org/gnome/desktop/input-sources]
+sources=[('xkb', 'us'), ('ibus', 'libpinyin')]
 KEYFILE
 
     start_private_bus "$GNOME_SESSION_DIR/session-bus" || gnome_session_failed "no session bus" || return 1
@@ -74,7 +83,7 @@ KEYFILE
     GNOME_SESSION_SYSTEM_BUS_PID=$PRIVATE_BUS_PID
 
     export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
-    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY QT_IM_MODULE
     GSETTINGS_BACKEND=keyfile DBUS_SYSTEM_BUS_ADDRESS=$PRIVATE_BUS_ADDRESS \
         gnome-shell --headless --wayland --virtual-monitor 1280x1024 --wayland-display=wayland-gnome \
         >"$GNOME_SESSION_DIR/gnome-shell.log" 2>&1 &
@@ -157,6 +166,10 @@ gnome_keys() {
     local keysyms
     keysyms=$(IFS=,; echo "$*")
     gnome_eval "global.korvessaProbe.keys($keysyms)" >/dev/null
+}
+
+gnome_chord() {
+    gnome_eval "global.korvessaProbe.chord($1, $2)" >/dev/null
 }
 
 gnome_click() {
