@@ -19,8 +19,9 @@ namespace korvessa {
 namespace {
 
 // With fewer descriptors, Qt, GLib and fontconfig each fail in a way of
-// their own: a trap, a plugin missing, a window that never shows. A desktop
-// session's start takes a few dozen.
+// their own: a trap, a plugin missing, a window that never shows. A start
+// in a session with a bus and a screen reader's bus takes about sixteen;
+// the rest is room for what a desktop adds, such as an input method.
 constexpr rlim_t kLeastDescriptors = 64;
 
 // The start's one guard. Here, not on the stack, so that an exit() of Qt's
@@ -46,6 +47,7 @@ QtCommandLine& CommandLineFor(int argc, char** argv, const std::string& platform
     static QtCommandLine line;
     line.words.assign(argv, argv + argc);
     line.words.insert(line.words.end(), {"-platform", platform});
+    line.pointers.clear();
     for (std::string& word : line.words)
         line.pointers.push_back(word.data());
     line.count = static_cast<int>(line.words.size());
