@@ -90,7 +90,7 @@ void StartGuard::Enter(StartStage stage, const Platform& platform, const std::st
         stage_ = stage;
         platform_ = platform;
         runtimeDir_ = runtimeDir;
-        holding_ = stage == StartStage::MakingApplication;
+        holding_ = holding_ || stage == StartStage::MakingApplication;
     }
 }
 
@@ -107,7 +107,6 @@ void StartGuard::ApplicationCreated()
     const qreal scale = screen->devicePixelRatio();
     if (!(scale > 0 && std::isfinite(scale)) || (scale > 1 && screen->geometry().isEmpty()))
         EndWithLine(DisplayLine(Say(Refusal::NothingToDraw, {QString::number(scale).toStdString()})));
-    PassOnHeld();
 }
 
 void StartGuard::End()

@@ -30,9 +30,10 @@ namespace korvessa {
 //   the display the stage waits on no longer answers. Where no thread can be
 //   made, the start ends with the line that says so.
 // - One message handler: a fatal message of Qt's or a plugin's is the line.
-//   What Qt says while the application object is made is held back, as it
-//   is no news beside such a line, and goes where it would have gone once
-//   the object exists, or when the guard ends.
+//   What Qt says from the making of the application object on is held
+//   back, as it is no news beside such a line, and goes where it would have
+//   gone once the start has ended well. (A Wayland compositor that hangs up
+//   early is first taken for one with no screen, and only then found gone.)
 // - Nothing else. A crash stays a crash, with its signal and core. Where Qt
 //   or Xlib call exit() during the start, the guard ends with the process:
 //   its thread is stopped and what it held is passed on.
@@ -59,11 +60,11 @@ public:
 
     // The stage the start is in from now on, and the platform it waits on.
     void Enter(StartStage stage, const Platform& platform = {}, const std::string& runtimeDir = {});
-    // The application object exists: what was held goes on. Where it has no
-    // screen, or its scale leaves nothing of the screen to draw on, the start
-    // ends with its line.
+    // The application object exists. Where it has no screen, or its scale
+    // leaves nothing of the screen to draw on, the start ends with its line.
     void ApplicationCreated();
-    // Ends the guard: the deadline, the handler, all as they were.
+    // Ends the guard: what was held goes on, and the deadline and the
+    // handler are as they were.
     void End();
 
 private:
