@@ -66,6 +66,9 @@ start_rows_end() {
 
 start_fake() {
     local out=$START_ROWS_WORK/fake.out
+    # Emptied here, not by the job's own redirection, which may come after
+    # the first look and leave the last fake's "ready" to be read.
+    : >"$out"
     python3 "${BASH_SOURCE[0]%/*}/fake_socket.py" "$@" >"$out" 2>&1 &
     START_ROWS_FAKES+=($!)
     wait_for --while $! 10 "the fake socket $1 ($2) to listen" grep -q ready "$out" ||
