@@ -55,7 +55,7 @@ if ((EUID == 0)); then
 fi
 dbus-daemon --session --address="unix:path=$bus_folder/bus" --nofork --print-address >"$work/bus.out" 2>&1 &
 bus=$!
-if wait_for --while $bus 10 "the session bus to start" grep -q unix: "$work/bus.out"; then
+if wait_for --while $bus 10 "the session bus to start" grep -qs unix: "$work/bus.out"; then
     for processes in 1 2; do
         expect_refusal "no thread to spare, $processes process(es) allowed" "no thread could be started to show the window" \
             "${as[@]}" --limit nproc="$processes" "${x[@]}" DBUS_SESSION_BUS_ADDRESS="unix:path=$bus_folder/bus"

@@ -25,7 +25,7 @@ printf 'nameserver 127.0.0.1\noptions timeout:30 attempts:1\n' >"$folder/resolv.
 mount --bind "$folder/resolv.conf" /etc/resolv.conf
 python3 "$here/silent_resolver.py" >"$folder/resolver.out" 2>&1 &
 for _ in {1..100}; do
-    grep -q ready "$folder/resolver.out" && break
+    grep -qs ready "$folder/resolver.out" && break  # -s: the job may not have made it yet
     kill -0 $! 2>/dev/null || { echo "never_resolved: the name server did not start: $(cat "$folder/resolver.out")" >&2; exit 1; }
     sleep 0.05
 done
