@@ -85,13 +85,11 @@ StartGuard::~StartGuard()
 
 void StartGuard::Enter(StartStage stage, const Platform& platform, const std::string& runtimeDir)
 {
-    {
-        const std::lock_guard lock(mutex_);
-        stage_ = stage;
-        platform_ = platform;
-        runtimeDir_ = runtimeDir;
-        holding_ = holding_ || stage == StartStage::MakingApplication;
-    }
+    const std::lock_guard lock(mutex_);
+    stage_ = stage;
+    platform_ = platform;
+    runtimeDir_ = runtimeDir;
+    holding_ = stage >= StartStage::MakingApplication;
 }
 
 void StartGuard::ApplicationCreated()
